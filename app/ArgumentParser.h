@@ -1,0 +1,27 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// Options of the form "--name value", "--name=value" and "--flag", and
+// positional arguments, as the command-line programs take them.
+class ArgumentParser {
+public:
+    ArgumentParser(std::set<std::string> valueOptions, std::set<std::string> flagOptions);
+
+    // Parses argv[first] onwards; false with `error` set on a usage error.
+    bool Parse(int argc, char** argv, int first, std::string& error);
+
+    bool Has(const std::string& name) const { return m_values.count(name) || m_flags.count(name); }
+    std::string Value(const std::string& name, const std::string& fallback = "") const;
+    const std::vector<std::string>& Positional() const { return m_positional; }
+
+private:
+    std::set<std::string> m_valueOptions;
+    std::set<std::string> m_flagOptions;
+    std::map<std::string, std::string> m_values;
+    std::set<std::string> m_flags;
+    std::vector<std::string> m_positional;
+};

@@ -1,0 +1,70 @@
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/ArgumentParser.h"
+#include "platform/SteadyClock.h"
+#include "sim/SimulatedAnalyzer.h"
+#include "sim/SimulatorServer.h"
+
+namespace {
+
+SimulatorServer* g_server = nullptr;
+
+void OnSignal(int) {
+    if (g_server) g_server->Stop();
+}
+
+int Usage(const std::string& error) {
+    std::cerr << "dravik-sim: " << error
+              << "\nusage: dravik-sim --listen unix:PATH [--battery TYPE,CELLS,AH] [--speed N]\n"
+                 "                  [--faults SPEC] [--product TEXT] [--second-id TEXT] [--legacy]\n"
+                 "                  [--no-probe]\n"
+                 "faults: checksum=N,stale=N,zero=N,short=N,noanswer=N,unplug=N,nofan\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ArgumentParser args({"--listen", "--battery", "--speed", "--faults", "--product", "--second-id"},
+                        {"--legacy", "--no-probe"});
+    std::string error;
+    if (!args.Parse(argc, argv, 1, error)) return Usage(error);
+    if (!args.Positional().empty()) return Usage("unexpected argument " + args.Positional().front());
+    const std::string listen = args.Value("--listen");
+    if (listen.rfind("unix:", 0) != 0 || listen.size() <= 5) return Usage("--listen unix:PATH is required");
+
+    SimulatedAnalyzer::Options options;
+    if (args.Has("--battery") && !BatteryModel::Parse(args.Value("--battery"), options.battery, error))
+        return Usage("--battery: " + error);
+    if (args.Has("--faults") && !FaultPlan::Parse(args.Value("--faults"), options.faults, error))
+        return Usage("--faults: " + error);
+    if (args.Has("--speed")) {
+        char* end = nullptr;
+        const std::string text = args.Value("--speed");
+        options.speed = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !(options.speed > 0) || options.speed > 1e6)
+            return Usage("--speed needs a factor above 0");
+    }
+    if (args.Has("--legacy")) options.calibration = SimCalibration::Legacy();
+    if (args.Has("--no-probe")) options.probeConnected = false;
+    options.product = args.Value("--product", options.product);
+    options.secondId = args.Value("--second-id", options.secondId);
+
+    SteadyClock clock;
+    SimulatedAnalyzer analyzer(clock, options);
+    SimulatorServer server(analyzer, listen.substr(5));
+    if (!server.Listen(error)) {
+        std::cerr << "dravik-sim: " << error << "\n";
+        return 1;
+    }
+    g_server = &server;
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::cout << "dravik-sim: listening on " << listen << std::endl;
+    server.Run();
+    g_server = nullptr;
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sim/SimulatedAnalyzer.h"
+
+class Clock;
+class UsbLibrary;
+
+// The transport named by a device URI: "usb" (libusb, the default), "sim" (the
+// in-process simulated analyzer) or "unix:PATH" (a peer on a SOCK_SEQPACKET
+// socket).
+class UsbBackend {
+public:
+    enum class Kind { Usb, Simulator, Socket };
+
+    // Null, with `error` set, when the URI names no transport.
+    static std::unique_ptr<UsbBackend> Create(const std::string& uri, Clock& clock,
+                                              const SimulatedAnalyzer::Options& simulator,
+                                              std::string& error);
+    ~UsbBackend();
+
+    Kind GetKind() const { return m_kind; }
+    const std::string& SocketPath() const { return m_strPath; }
+    UsbLibrary& Library() { return *m_pLibrary; }
+    // The in-process analyzer, for the "sim" transport only.
+    SimulatedAnalyzer* Simulator() { return m_pSimulator.get(); }
+
+private:
+    UsbBackend() = default;
+
+    Kind m_kind = Kind::Usb;
+    std::string m_strPath;
+    std::unique_ptr<SimulatedAnalyzer> m_pSimulator;
+    std::unique_ptr<UsbLibrary> m_pLibrary;
+};

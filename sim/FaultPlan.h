@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// Faults the simulated analyzer injects, as "checksum=N,stale=N,zero=N,short=N,
+// noanswer=N,unplug=N,nofan". Every N-th report or read misbehaves; noanswer
+// and unplug take effect once N reports have been served. 0 means never.
+struct FaultPlan {
+    int checksumEvery = 0;  // report with a wrong checksum
+    int staleEvery = 0;     // the previous report repeated
+    int zeroEvery = 0;      // a read that delivers nothing
+    int shortEvery = 0;     // a read of 47 bytes
+    int noAnswerAfter = -1;  // reads time out from then on
+    int unplugAfter = -1;    // the analyzer disappears from then on
+    bool fanStuck = false;   // the fan never starts
+
+    static bool Parse(const std::string& text, FaultPlan& out, std::string& error);
+};

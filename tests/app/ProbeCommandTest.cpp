@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+QJsonObject ParseObject(const std::string& text) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+    return doc.object();
+}
+
+std::string SocketPath(const char* tag) {
+    return "/tmp/dravik-cli-test-" + std::to_string(getpid()) + "-" + tag + ".sock";
+}
+
+// dravik-sim in the background, ready once it has said so.
+class SimProcess {
+public:
+    explicit SimProcess(std::vector<std::string> args) : m_process(Prepend(std::move(args))) {
+        m_line = m_process.ReadLine();
+    }
+    const std::string& FirstLine() const { return m_line; }
+    ChildProcess& Process() { return m_process; }
+
+private:
+    static std::vector<std::string> Prepend(std::vector<std::string> args) {
+        args.insert(args.begin(), DRAVIK_SIM_PATH);
+        return args;
+    }
+    ChildProcess m_process;
+    std::string m_line;
+};
+
+TEST(ProbeCommand, InProcessSimulatorPrintsTheContract) {
+    const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", "sim"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const QJsonObject o = ParseObject(result.out);
+    EXPECT_EQ(o["openStatus"].toInt(), 0);
+    const QStringList keys = o.keys();
+    for (const char* key : {"versionMajor", "versionMinor", "moduleVersion", "deviceSerial", "calibSerial",
+                            "calibDate", "daCurrentMode", "range", "volts", "amps", "internalTempC",
+                            "probeCount", "outputs"})
+        EXPECT_TRUE(keys.contains(key)) << key;
+    EXPECT_EQ(o["calibDate"].toString(), "17-Mar-2019 14:07 GMT");
+    EXPECT_TRUE(o["daCurrentMode"].toBool());
+    EXPECT_EQ(o["range"].toInt(), 2);
+    EXPECT_NEAR(o["volts"].toDouble(), 12.8, 0.1);
+}
+
+TEST(ProbeCommand, OverTheSocketFromDravikSim) {
+    const std::string path = SocketPath("ok");
+    SimProcess sim({"--listen", "unix:" + path, "--battery", "NiMH,4,2", "--legacy"});
+    ASSERT_NE(sim.FirstLine().find("listening"), std::string::npos);
+    const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", "unix:" + path});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const QJsonObject o = ParseObject(result.out);
+    EXPECT_EQ(o["openStatus"].toInt(), 0);
+    EXPECT_FALSE(o["daCurrentMode"].toBool());
+    EXPECT_EQ(o["range"].toInt(), 1);  // four fresh NiMH cells, 5.7 V
+}
+
+TEST(ProbeCommand, WrongSecondIdentificationStringIsNotFound) {
+    const std::string path = SocketPath("id");
+    SimProcess sim({"--listen", "unix:" + path, "--second-id", "4.09"});
+    const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", "unix:" + path});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(ParseObject(result.out), QJsonObject({{"openStatus", 1}}));
+}
+
+TEST(ProbeCommand, NoAnalyzerOnUsb) {
+    const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "probe"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(ParseObject(result.out)["openStatus"].toInt(), 1);
+}
+
+TEST(ProbeCommand, UsageErrors) {
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", "serial:/dev/x"}).exitCode, 2);
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--bogus"}).exitCode, 2);
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "frobnicate"}).exitCode, 2);
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_SIM_PATH, "--listen", "tcp:1"}).exitCode, 2);
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_SIM_PATH, "--listen", "unix:/tmp/x", "--faults", "boom=1"}).exitCode, 2);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "tests/support/ChildProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+extern char** environ;
+
+namespace {
+
+[[noreturn]] void Exec(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
+int ExitCode(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
+ChildProcess::Result ChildProcess::Run(const std::vector<std::string>& argv,
+                                       const std::vector<std::string>& env) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        close(out[0]);
+        close(err[0]);
+        Exec(argv, env);
+    }
+    close(out[1]);
+    close(err[1]);
+    Result result;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    char buffer[4096];
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            } else {
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = ExitCode(status);
+    return result;
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    m_pid = fork();
+    if (m_pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        Exec(argv, {});
+    }
+    close(out[1]);
+    m_nOut = out[0];
+}
+
+ChildProcess::~ChildProcess() {
+    if (!m_bWaited && m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        Wait();
+    }
+    if (m_nOut >= 0) close(m_nOut);
+}
+
+std::string ChildProcess::ReadLine() {
+    for (;;) {
+        const auto newline = m_buffer.find('\n');
+        if (newline != std::string::npos) {
+            std::string line = m_buffer.substr(0, newline);
+            m_buffer.erase(0, newline + 1);
+            return line;
+        }
+        char chunk[512];
+        const ssize_t n = read(m_nOut, chunk, sizeof chunk);
+        if (n <= 0) return std::exchange(m_buffer, {});
+        m_buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+void ChildProcess::Signal(int signal) {
+    if (!m_bWaited) kill(m_pid, signal);
+}
+
+int ChildProcess::Wait() {
+    if (!m_bWaited) {
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_nStatus = ExitCode(status);
+        m_bWaited = true;
+    }
+    return m_nStatus;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A program of the project run as a separate process, for the tests that go
+// through the command-line contracts.
+class ChildProcess {
+public:
+    struct Result {
+        int exitCode = -1;
+        std::string out;
+        std::string err;
+    };
+
+    // Runs to completion and collects both output streams.
+    static Result Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
+    // Starts in the background with stdout on a pipe.
+    explicit ChildProcess(const std::vector<std::string>& argv);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // The next line of its standard output; empty at the end of it.
+    std::string ReadLine();
+    void Signal(int signal);
+    int Wait();
+
+private:
+    pid_t m_pid = -1;
+    int m_nOut = -1;
+    std::string m_buffer;
+    bool m_bWaited = false;
+    int m_nStatus = -1;
+};
