@@ -1,6 +1,9 @@
+#include <clocale>
 #include <cstring>
 #include <iostream>
 
+#include "app/ExportCommand.h"
+#include "app/InfoCommand.h"
 #include "app/MonitorCommand.h"
 #include "app/ProbeCommand.h"
 
@@ -10,12 +13,17 @@ void Usage() {
     std::cerr << "usage: dravik-cli COMMAND [OPTIONS]\n"
                  "  probe [--device URI]               open the analyzer and report what it says\n"
                  "  monitor [--device URI] [--seconds N]  live readings, one line per second\n"
+                 "  info FILE.bt1                      the tests of a test file as JSON\n"
+                 "  export FILE.bt1... -o OUT.csv|OUT.txt  CSV blocks of every test, or the text report\n"
                  "device URIs: usb (default), sim, unix:PATH\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Dates and times in the user's locale; numbers always with a period.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     if (argc < 2) {
         Usage();
         return 2;
@@ -23,6 +31,8 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "probe") return ProbeCommand::Run(argc, argv);
     if (command == "monitor") return MonitorCommand::Run(argc, argv);
+    if (command == "info") return InfoCommand::Run(argc, argv);
+    if (command == "export") return ExportCommand::Run(argc, argv);
     if (command == "--help" || command == "-h" || command == "help") {
         Usage();
         return 0;

@@ -1,0 +1,70 @@
+#include "app/InfoCommand.h"
+
+#include <iostream>
+
+#include "app/ArgumentParser.h"
+#include "app/JsonWriter.h"
+#include "data/Archive.h"
+#include "data/BinaryFile.h"
+#include "data/FrameworkMessages.h"
+#include "data/TestFileReader.h"
+
+int InfoCommand::Run(int argc, char** argv) {
+    ArgumentParser args({}, {});
+    std::string error;
+    if (!args.Parse(argc, argv, 2, error) || args.Positional().size() != 1) {
+        std::cerr << "dravik-cli info: " << (error.empty() ? "one test file expected" : error)
+                  << "\nusage: dravik-cli info FILE.bt1\n";
+        return 2;
+    }
+    const std::string& path = args.Positional().front();
+    std::size_t size = 0;
+    int fileError = 0;
+    const UniqueFd file = BinaryFile::OpenForReading(path, size, fileError);
+    if (!file.IsOpen()) {
+        std::cerr << BinaryFile::ErrorMessage(fileError, path, FrameworkMessages::kFailedToOpen, false) << "\n";
+        return 1;
+    }
+    std::vector<std::unique_ptr<TestRun>> runs;
+    try {
+        // An empty file holds no tests, as the document reads it.
+        if (size > 0) {
+            Archive ar = Archive::FromFile(file.Get(), size);
+            runs = TestFileReader::ReadRecords(ar);
+        }
+    } catch (const ArchiveException&) {
+        std::cerr << FrameworkMessages::kInvalidFormat << "\n";
+        return 1;
+    }
+
+    JsonWriter json;
+    json.BeginObject().Key("tests").BeginArray();
+    for (const auto& run : runs) {
+        const BatteryProfile& p = run->profile;
+        json.BeginObject()
+            .Key("name").String(run->name)
+            .Key("description").String(run->description)
+            .Key("startTime").Int(run->startTime)
+            .Key("testAmps").Double(run->testAmps)
+            .Key("testedAh").Double(run->testedAh)
+            .Key("penStyle").Int(run->penStyle)
+            .Key("penWidth").Int(run->penWidth)
+            .Key("colour").Int(run->colour)
+            .Key("profile").BeginObject()
+            .Key("name").String(p.name)
+            .Key("description").String(p.description)
+            .Key("type").Int(p.type)
+            .Key("cells").Int(p.cells)
+            .Key("voltsPerCell").Double(p.voltsPerCell)
+            .Key("capacityAh").Double(p.capacityAh)
+            .Key("peakCurrent").Double(p.peakCurrent)
+            .Key("cutoffPerCell").Double(p.cutoffPerCell)
+            .EndObject()
+            .Key("samples").BeginArray();
+        for (const Sample& s : run->samples) json.BeginArray().Int(s.seconds).Double(s.volts).EndArray();
+        json.EndArray().EndObject();
+    }
+    json.EndArray().EndObject();
+    std::cout << json.Text() << std::endl;
+    return 0;
+}

@@ -1,0 +1,197 @@
+// Loading and saving a test file of 10 tests x 100,000 samples beside a plain
+// memcpy of the file's bytes, and AddSample with 1,000 and 1,000,000 samples
+// already logged beside a std::vector push_back.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "data/Archive.h"
+#include "data/CDravikDoc.h"
+#include "data/FileDialogs.h"
+#include "data/Prompter.h"
+#include "data/StandaloneDocumentHost.h"
+
+namespace {
+
+class QuietPrompter : public Prompter {
+public:
+    Answer Show(const std::string&, Icon, Buttons) override { return Answer::Ok; }
+};
+class NoDialogs : public FileDialogs {
+public:
+    Result Run(const Request&) override { return {}; }
+};
+
+// Benchmarks measure the program's own cost: files go to memory-backed
+// storage when the machine has it, so no disk speed enters the figures.
+const std::filesystem::path& BenchFolder() {
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path shm = "/dev/shm";
+        const auto base = std::filesystem::exists(shm) ? shm : std::filesystem::temp_directory_path();
+        auto f = base / ("dravik-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(f);
+        return f;
+    }();
+    return folder;
+}
+
+struct Fixture {
+    StandaloneDocumentHost host;
+    QuietPrompter prompter;
+    NoDialogs dialogs;
+};
+
+std::unique_ptr<CDravikDoc> NewDoc(Fixture& f) {
+    return std::make_unique<CDravikDoc>(f.host, f.prompter, f.dialogs, nullptr);
+}
+
+// A document of `tests` tests with `samples` samples each.
+std::unique_ptr<CDravikDoc> FilledDoc(Fixture& f, int tests, int samples) {
+    auto doc = NewDoc(f);
+    for (int t = 0; t < tests; ++t) {
+        doc->AddTest("Test " + std::to_string(t), 1, 2.0f, 4, 1.0f, 3.6f, 0);
+        for (int s = 1; s <= samples; ++s) doc->Current()->samples.Insert(s, 5.4 - s * 1e-6);
+    }
+    doc->RecomputeRanges();
+    return doc;
+}
+
+const std::string& TestFile() {
+    static const std::string path = [] {
+        Fixture f;
+        const std::string p = (BenchFolder() / "ten-by-100k.bt1").string();
+        FilledDoc(f, 10, 100000)->OnSaveDocument(p);
+        return p;
+    }();
+    return path;
+}
+
+std::size_t FileBytes() { return std::filesystem::file_size(TestFile()); }
+
+void BM_LoadTestFile(benchmark::State& state) {
+    Fixture f;
+    std::size_t perSample = 0;
+    for (auto _ : state) {
+        auto doc = NewDoc(f);
+        if (doc->OpenDocumentFile(TestFile()) != DocumentBase::OpenOutcome::Opened) state.SkipWithError("load");
+        benchmark::DoNotOptimize(doc->MaxAh());
+        state.PauseTiming();
+        std::size_t bytes = 0, count = 0;
+        for (const auto& t : doc->Tests()) {
+            bytes += t->samples.MemoryBytes();
+            count += t->samples.size();
+        }
+        perSample = bytes / count;
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_sample"] = static_cast<double>(perSample);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes()));
+}
+BENCHMARK(BM_LoadTestFile)->Unit(benchmark::kMillisecond);
+
+void BM_SaveTestFile(benchmark::State& state) {
+    Fixture f;
+    auto doc = FilledDoc(f, 10, 100000);
+    const std::string path = (BenchFolder() / "saved.bt1").string();
+    for (auto _ : state) {
+        if (!doc->OnSaveDocument(path)) state.SkipWithError("save");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes()));
+}
+BENCHMARK(BM_SaveTestFile)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyFileBytes(benchmark::State& state) {
+    const std::size_t n = FileBytes();
+    std::vector<char> from(n, 1), to(n);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), n);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+BENCHMARK(BM_MemcpyFileBytes)->Unit(benchmark::kMillisecond);
+
+// What the system itself takes to read the file into new memory and to
+// write it as a new file: the floor under any load and save.
+void BM_ReadFileBytes(benchmark::State& state) {
+    for (auto _ : state) {
+        std::ifstream in(TestFile(), std::ios::binary);
+        std::unique_ptr<char[]> bytes(new char[FileBytes()]);
+        in.read(bytes.get(), static_cast<std::streamsize>(FileBytes()));
+        benchmark::DoNotOptimize(bytes.get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes()));
+}
+BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
+
+void BM_WriteFileBytes(benchmark::State& state) {
+    const std::string bytes(FileBytes(), 'x');
+    const std::string path = (BenchFolder() / "raw.bin").string();
+    for (auto _ : state) {
+        std::ofstream out(path + ".new", std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        std::filesystem::rename(path + ".new", path);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes()));
+}
+BENCHMARK(BM_WriteFileBytes)->Unit(benchmark::kMillisecond);
+
+void BM_AddSample(benchmark::State& state) {
+    Fixture f;
+    const int already = static_cast<int>(state.range(0));
+    auto doc = FilledDoc(f, 1, already);
+    int next = already + 1;
+    for (auto _ : state) {
+        doc->AddSample(next, 5.0 - next * 1e-7);
+        // Keep the set near its starting size.
+        if (++next > 2 * already) {
+            state.PauseTiming();
+            doc = FilledDoc(f, 1, already);
+            next = already + 1;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_AddSample)->Arg(1000)->Arg(1000000);
+
+void BM_VectorPushBack(benchmark::State& state) {
+    std::vector<Sample> samples;
+    int next = 0;
+    for (auto _ : state) {
+        samples.push_back(Sample{next, 5.0});
+        benchmark::DoNotOptimize(samples.data());
+        if (++next == 1000000) {
+            samples.clear();
+            next = 0;
+        }
+    }
+}
+BENCHMARK(BM_VectorPushBack);
+
+}  // namespace
+
+// Memory freed by one iteration stays with the process for the next, as it
+// does for memcpy's buffers: every figure is taken on warm memory, and none
+// includes the system's first touch of new pages. DRAVIK_BENCH_COLD=1 leaves
+// the allocator as it is.
+int main(int argc, char** argv) {
+    if (!std::getenv("DRAVIK_BENCH_COLD")) {
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(BenchFolder());
+    return 0;
+}

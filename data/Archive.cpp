@@ -1,0 +1,146 @@
+#include "data/Archive.h"
+
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+namespace {
+
+// Moves past n transferred bytes of a scatter or gather list.
+void Advance(std::vector<iovec>& io, std::size_t& next, std::size_t n) {
+    while (n > 0 && next < io.size()) {
+        const std::size_t step = std::min(n, io[next].iov_len);
+        io[next].iov_base = static_cast<char*>(io[next].iov_base) + step;
+        io[next].iov_len -= step;
+        n -= step;
+        if (io[next].iov_len == 0) ++next;
+    }
+}
+
+}  // namespace
+
+Archive Archive::FromFile(int fd, std::size_t size) {
+    Archive ar;
+    ar.m_bLoading = true;
+    ar.m_nFile = fd;
+    ar.m_nTotal = size;
+    ar.m_buffer.resize(kBufferSize);
+    return ar;
+}
+
+Archive Archive::ToFile(int fd) {
+    Archive ar;
+    ar.m_nFile = fd;
+    ar.m_output.reserve(kBufferSize);
+    return ar;
+}
+
+void Archive::WriteLine(std::string_view text) {
+    const std::size_t n = std::min(text.size(), kMaxLine);
+    std::string line(text.substr(0, n));
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    line.push_back('\n');
+    Put(line.data(), line.size());
+}
+
+void Archive::WriteRaw(std::span<const std::span<const char>> pieces) {
+    std::size_t total = 0;
+    for (const auto& piece : pieces) total += piece.size();
+    if (m_nFile < 0 || total < kBufferSize / 4) {
+        for (const auto& piece : pieces) Put(piece.data(), piece.size());
+        return;
+    }
+    // Large runs go straight from where they lie to the file.
+    Drain();
+    std::vector<iovec> io;
+    for (const auto& piece : pieces) io.push_back({const_cast<char*>(piece.data()), piece.size()});
+    std::size_t next = 0;
+    while (next < io.size() && m_nWriteError == 0) {
+        const int count = static_cast<int>(std::min<std::size_t>(io.size() - next, IOV_MAX));
+        const ssize_t written = ::writev(m_nFile, &io[next], count);
+        if (written < 0) {
+            if (errno != EINTR) m_nWriteError = errno;
+            continue;
+        }
+        Advance(io, next, static_cast<std::size_t>(written));
+    }
+}
+
+void Archive::Drain() {
+    const char* p = m_output.data();
+    std::size_t n = m_output.size();
+    while (n > 0 && m_nWriteError == 0) {
+        const ssize_t written = ::write(m_nFile, p, n);
+        if (written < 0) {
+            if (errno != EINTR) m_nWriteError = errno;
+            continue;
+        }
+        p += written;
+        n -= static_cast<std::size_t>(written);
+    }
+    m_output.clear();
+}
+
+bool Archive::Flush(int& error) {
+    if (m_nFile >= 0) Drain();
+    error = m_nWriteError;
+    return m_nWriteError == 0;
+}
+
+bool Archive::Refill() {
+    if (m_nFile < 0 || Remaining() == 0) return false;
+    const ssize_t n = ::read(m_nFile, m_buffer.data(), std::min(m_buffer.size(), Remaining()));
+    if (n <= 0) return false;
+    m_input = std::string_view(m_buffer.data(), static_cast<std::size_t>(n));
+    m_nPosition = 0;
+    m_nEnd = static_cast<std::size_t>(n);
+    return true;
+}
+
+void Archive::ReadRaw(std::span<const std::span<char>> pieces) {
+    std::size_t total = 0;
+    for (const auto& piece : pieces) total += piece.size();
+    if (total > Remaining()) throw ArchiveException(ArchiveException::EndOfFile);
+    std::vector<iovec> io;
+    for (const auto& piece : pieces) {
+        // What is buffered first, then the rest straight from the file into place.
+        const std::size_t buffered = std::min(piece.size(), m_nEnd - m_nPosition);
+        std::memcpy(piece.data(), m_input.data() + m_nPosition, buffered);
+        m_nPosition += buffered;
+        m_nConsumed += buffered;
+        if (buffered < piece.size()) io.push_back({piece.data() + buffered, piece.size() - buffered});
+    }
+    std::size_t next = 0;
+    while (next < io.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(io.size() - next, IOV_MAX));
+        const ssize_t got = m_nFile >= 0 ? ::readv(m_nFile, &io[next], count) : 0;
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) throw ArchiveException(ArchiveException::EndOfFile);
+        m_nConsumed += static_cast<std::size_t>(got);
+        Advance(io, next, static_cast<std::size_t>(got));
+    }
+}
+
+std::string Archive::ReadLine() {
+    std::string line;
+    for (;;) {
+        if (m_nPosition == m_nEnd && !Refill()) break;
+        const char c = m_input[m_nPosition++];
+        ++m_nConsumed;
+        if (c == '\n') break;
+        if (c == '\r') {
+            // The LF of a CR LF pair, or whatever byte follows the CR.
+            if (m_nPosition < m_nEnd || Refill()) {
+                ++m_nPosition;
+                ++m_nConsumed;
+            }
+            break;
+        }
+        if (line.size() == kMaxLine) throw ArchiveException(ArchiveException::BadSchema);
+        line.push_back(c);
+    }
+    return line;
+}

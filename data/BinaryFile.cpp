@@ -1,0 +1,116 @@
+#include "data/BinaryFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "data/FrameworkMessages.h"
+
+namespace {
+
+bool WriteFully(int fd, const std::string& bytes, int& error) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string Replace1(std::string text, const std::string& value) {
+    const auto at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, value);
+    return text;
+}
+
+}  // namespace
+
+UniqueFd BinaryFile::OpenForReading(const std::string& path, std::size_t& size, int& error) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsOpen()) {
+        error = errno;
+        return fd;
+    }
+    struct stat st {};
+    if (fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        return UniqueFd();
+    }
+    size = static_cast<std::size_t>(st.st_size);
+    return fd;
+}
+
+bool BinaryFile::WriteAtomically(const std::string& path, const std::string& bytes, int& error) {
+    return WriteAtomically(
+        path, [&bytes](int fd, int& e) { return WriteFully(fd, bytes, e); }, error);
+}
+
+bool BinaryFile::WriteAtomically(const std::string& path, const std::function<bool(int fd, int& error)>& write,
+                                 int& error) {
+    const std::filesystem::path target(path);
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        fchmod(fd, st.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    int writeError = 0;
+    bool ok = write(fd, writeError);
+    if (ok && fsync(fd) != 0) {
+        ok = false;
+        writeError = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        writeError = errno;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        writeError = errno;
+    }
+    if (!ok) {
+        error = writeError;
+        ::unlink(temp.c_str());
+    }
+    return ok;
+}
+
+std::string BinaryFile::ErrorMessage(int error, const std::string& path, const char* fallback,
+                                     bool writing) {
+    namespace M = FrameworkMessages;
+    switch (error) {
+        case ENOENT: return Replace1(writing ? M::kBadPath : M::kNotFound, path);
+        case EACCES:
+        case EPERM:
+        case EROFS: return Replace1(M::kAccessDenied, path);
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case EISDIR: return Replace1(M::kBadPath, path);
+        case ENOSPC:
+        case EDQUOT: return Replace1(M::kDiskFull, path);
+        case EIO: return Replace1(M::kHardIo, path);
+        default: return fallback;
+    }
+}

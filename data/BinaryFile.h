@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "data/UniqueFd.h"
+
+// Whole-file access. Writing is atomic: a temporary file in the same folder
+// is written, flushed and renamed over the target, so a failed write leaves
+// the previous file as it was.
+class BinaryFile {
+public:
+    // An open file for reading and its size; not open, with `error` set to
+    // the errno of the failure, when it cannot be read.
+    static UniqueFd OpenForReading(const std::string& path, std::size_t& size, int& error);
+    // `write` fills the open temporary file, returning false with an errno.
+    static bool WriteAtomically(const std::string& path, const std::function<bool(int fd, int& error)>& write,
+                                int& error);
+    static bool WriteAtomically(const std::string& path, const std::string& bytes, int& error);
+    // The framework's message for a failed read (or write) of `path`;
+    // `fallback` when there is none more specific.
+    static std::string ErrorMessage(int error, const std::string& path, const char* fallback,
+                                    bool writing);
+};

@@ -1,0 +1,261 @@
+#include "data/CDravikDoc.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "data/AppStrings.h"
+#include "data/Archive.h"
+#include "data/BinaryFile.h"
+#include "data/DocumentHost.h"
+#include "data/FileDialogs.h"
+#include "data/FrameworkMessages.h"
+#include "data/PlotPalette.h"
+#include "data/Prompter.h"
+#include "data/TestFileReader.h"
+#include "data/TextFormat.h"
+
+namespace {
+
+constexpr std::int32_t kDocumentSchema = 1;
+
+// The part of a path before its last separator, when that is not the first
+// character; empty otherwise.
+std::string FolderOf(const std::string& path) {
+    const auto at = path.find_last_of('/');
+    return at == std::string::npos || at == 0 ? std::string() : path.substr(0, at);
+}
+
+std::string CutAtLastPeriod(const std::string& text) {
+    const auto at = text.find_last_of('.');
+    return at == std::string::npos || at == 0 ? text : text.substr(0, at);
+}
+
+}  // namespace
+
+CDravikDoc::CDravikDoc(DocumentHost& host, Prompter& prompter, FileDialogs& dialogs, RecentFileList* recent)
+    : DocumentBase(prompter, dialogs, recent), m_host(host) {
+    SetTitle(AppStrings::kDefaultTitle);
+}
+
+CDravikDoc::~CDravikDoc() = default;
+
+float CDravikDoc::AmpHours(std::int32_t seconds, double testAmps) {
+    return static_cast<float>(seconds * (1.0 / 3600) * static_cast<float>(testAmps));
+}
+
+bool CDravikDoc::AddTest(const std::string& name, std::int32_t type, float capacityAh, std::int32_t cells,
+                         float testAmps, float cutoffVolts, std::uint32_t colour) {
+    SetTitle(name);
+    // The name only names the file: separators in it must not lead elsewhere.
+    std::string fileName = name;
+    std::replace(fileName.begin(), fileName.end(), '/', '_');
+    SetPathName(m_host.GetDefaultFolder() + "/" + fileName + AppStrings::kExtension);
+
+    auto run = std::make_unique<TestRun>(static_cast<std::int32_t>(m_host.WallSeconds()));
+    run->name = name;
+    run->description = name;
+    run->profile.capacityAh = capacityAh;
+    run->profile.type = type;
+    run->profile.cells = cells;
+    run->testAmps = testAmps;
+    run->cutoffOn = 1;
+    run->cutoffPerCell = cutoffVolts / cells;
+    run->penStyle = 0;
+    run->penWidth = 2;
+    run->colour = colour;
+    run->profile.ApplyTypeDefaults();
+    run->description = Format("%s @ %.2fA", run->profile.DescribeWithCapacity().c_str(), run->testAmps);
+
+    m_pCurrent = run.get();
+    m_tests.push_back(std::move(run));
+    RecomputeRanges();
+    UpdateAllViews(nullptr, 0);
+    return true;
+}
+
+void CDravikDoc::AddSample(std::int32_t seconds, double volts) {
+    TestRun* run = m_pCurrent;
+    if (!run) return;
+    if (run->samples.Insert(seconds, volts)) {
+        Include(AmpHours(seconds, run->testAmps), volts);
+        FinishAhRange();
+    } else {
+        RecomputeRanges();  // a replaced voltage may have been an extreme
+    }
+    UpdateAllViews(nullptr, seconds);
+    SetModifiedFlag();
+    if (run->CutoffReached(volts)) {
+        m_host.StopTest();
+        run->testedAh = seconds * run->testAmps / 3600;
+        GetPrompter().Message(AppStrings::kTestComplete, Prompter::Icon::Information);
+    }
+}
+
+void CDravikDoc::RemoveTestByName(const std::string& name) {
+    if (m_tests.size() < 2) return;
+    const auto it = std::find_if(m_tests.begin(), m_tests.end(),
+                                 [&](const std::unique_ptr<TestRun>& t) { return t->name == name; });
+    if (it == m_tests.end()) return;
+    m_tests.erase(it);
+    m_pCurrent = m_tests.front().get();
+    RecomputeRanges();
+    UpdateAllViews(nullptr, 0);
+}
+
+void CDravikDoc::Include(float ah, double volts) {
+    if (m_fRawMaxAh == -1.0f || ah > m_fRawMaxAh) m_fRawMaxAh = ah;
+    if (m_fRawMinAh == -1.0f || ah < m_fRawMinAh) m_fRawMinAh = ah;
+    if (volts > m_dMaxVolts) m_dMaxVolts = volts;
+    if (volts < m_dMinVolts) m_dMinVolts = volts;
+}
+
+void CDravikDoc::FinishAhRange() {
+    m_fMinAh = m_fRawMinAh;
+    m_fMaxAh = m_fRawMaxAh;
+    if (m_fMinAh == m_fMaxAh) {
+        m_fMinAh = 0.0f;
+        m_fMaxAh = 0.01f;
+    }
+    m_fMaxAh = std::max(m_fMaxAh, 0.01f);
+}
+
+void CDravikDoc::RecomputeRanges() {
+    if (!m_pCurrent) return;
+    const double cutoff = m_pCurrent->profile.cells * m_pCurrent->cutoffPerCell;
+    m_dMinVolts = std::max(cutoff - 2.0, cutoff * 0.5);
+    m_dMaxVolts = m_pCurrent->profile.cells * m_pCurrent->profile.voltsPerCell;
+    m_fRawMinAh = m_fRawMaxAh = -1.0f;
+    for (const auto& test : m_tests) {
+        const SampleSet& samples = test->samples;
+        if (samples.empty()) continue;
+        // Amp-hours grow (or fall) with the seconds, which are in order: the
+        // extremes of a test are at its ends.
+        Include(AmpHours(samples.front().seconds, test->testAmps), samples.front().volts);
+        Include(AmpHours(samples.back().seconds, test->testAmps), samples.back().volts);
+        samples.ForEachRun([this](const Sample* s, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const double v = s[i].volts;
+                if (v > m_dMaxVolts) m_dMaxVolts = v;
+                if (v < m_dMinVolts) m_dMinVolts = v;
+            }
+        });
+    }
+    FinishAhRange();
+}
+
+bool CDravikDoc::IsTestRunning() const { return m_host.IsTestRunning(); }
+
+void CDravikDoc::Serialize(Archive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteInt32(kDocumentSchema);
+        ar.WriteInt32(static_cast<std::int32_t>(m_tests.size()));
+        for (const auto& test : m_tests) test->Serialize(ar);
+        return;
+    }
+    // The whole file is read before anything joins the set: a damaged file
+    // adds nothing and leaves the tests already on the chart alone.
+    TestList loaded = TestFileReader::ReadRecords(ar);
+    for (auto& run : loaded) {
+        run->colour = PlotPalette::ForIndex(m_tests.size());
+        m_pCurrent = run.get();
+        m_tests.push_back(std::move(run));
+    }
+    RecomputeRanges();
+    UpdateAllViews(nullptr, 0);
+}
+
+bool CDravikDoc::OnNewDocument() {
+    m_tests.clear();
+    m_pCurrent = nullptr;
+    SetModifiedFlag(false);
+    UpdateAllViews(nullptr, 0);
+    m_host.SetTestName("");
+    return DocumentBase::OnNewDocument();
+}
+
+bool CDravikDoc::OnSaveDocument(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    if (!folder.empty()) m_host.SetDefaultFolder(folder);
+    return DocumentBase::OnSaveDocument(path);
+}
+
+void CDravikDoc::OnCloseDocument() {
+    if (m_host.IsRunningDocument(this)) m_host.StopTest();
+    DocumentBase::OnCloseDocument();
+}
+
+std::string CDravikDoc::TitleWithoutExtension() const { return CutAtLastPeriod(GetTitle()); }
+
+bool CDravikDoc::OnFileSave() {
+    const bool saved = DoSave("", true);
+    const std::string title = TitleWithoutExtension();
+    SetTitle(title);
+    m_host.SetTestName(title);
+    if (m_pCurrent) {
+        m_pCurrent->name = title;
+        UpdateAllViews(nullptr, 0);
+    }
+    return saved;
+}
+
+bool CDravikDoc::OnFileClose() {
+    if (m_host.IsRunningDocument(this)) m_host.StopTest();
+    if (IsModified() && !OnFileSave()) return false;
+    OnNewDocument();
+    return true;
+}
+
+bool CDravikDoc::OnFileOverlay() {
+    FileDialogs::Request request;
+    request.title = AppStrings::kOpenTitle;
+    request.filter = FilterName() + "|*" + FilterExtension() + "||";
+    request.folder = m_host.GetDefaultFolder();
+    request.fileMustExist = true;
+    const FileDialogs::Result chosen = GetFileDialogs().Run(request);
+    if (!chosen.ok) return false;
+    const std::string folder = FolderOf(chosen.path);
+    if (!folder.empty()) m_host.SetDefaultFolder(folder);
+    const OpenOutcome outcome = OpenDocumentFile(chosen.path);
+    return outcome == OpenOutcome::Opened || outcome == OpenOutcome::AlreadyOpen;
+}
+
+bool CDravikDoc::OnFileOpenTest() { return OnFileClose() && OnFileOverlay(); }
+
+bool CDravikDoc::OnFileExport() {
+    FileDialogs::Request request;
+    request.save = true;
+    request.filter = AppStrings::kExportFilter;
+    request.folder = m_host.GetDefaultFolder();
+    request.fileName = TitleWithoutExtension();
+    request.overwritePrompt = true;
+    const FileDialogs::Result chosen = GetFileDialogs().Run(request);
+    return chosen.ok && ExportTo(chosen.path, chosen.filterIndex);
+}
+
+bool CDravikDoc::ExportTo(const std::string& chosenPath, int filterIndex) {
+    std::string path = chosenPath;
+    const std::string fileName = std::filesystem::path(path).filename().string();
+    const auto period = fileName.find_last_of('.');
+    const std::string extension = period == std::string::npos ? "" : fileName.substr(period + 1);
+    const bool csv = extension == "csv" || filterIndex == 1;
+    if (extension.empty()) path += csv ? ".csv" : ".txt";
+
+    int error = 0;
+    bool written = true;
+    if (csv) {
+        std::string out;
+        for (const auto& test : m_tests) test->ExportCsv(out);
+        written = BinaryFile::WriteAtomically(path, out, error);
+    } else if (m_pCurrent) {
+        written = m_pCurrent->WriteReport(path, error);
+    }
+    if (!written)
+        GetPrompter().Message(BinaryFile::ErrorMessage(error, path, FrameworkMessages::kFailedToSave, true),
+                              Prompter::Icon::Exclamation);
+    return written;
+}
+
+std::string CDravikDoc::DefaultTitle() const { return AppStrings::kDefaultTitle; }
+std::string CDravikDoc::FilterName() const { return AppStrings::kFilterName; }
+std::string CDravikDoc::FilterExtension() const { return AppStrings::kExtension; }
+std::string CDravikDoc::DialogFolder() const { return m_host.GetDefaultFolder(); }

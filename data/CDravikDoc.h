@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DocumentBase.h"
+#include "data/TestRun.h"
+
+class DocumentHost;
+
+// The document of the chart: the tests shown together, the current one, the
+// data ranges the chart scales to, the logging of samples with the stop at
+// the cutoff, and the file commands.
+class CDravikDoc : public DocumentBase {
+public:
+    using TestList = std::vector<std::unique_ptr<TestRun>>;
+
+    CDravikDoc(DocumentHost& host, Prompter& prompter, FileDialogs& dialogs, RecentFileList* recent);
+    ~CDravikDoc() override;
+
+    double MinVolts() const { return m_dMinVolts; }
+    double MaxVolts() const { return m_dMaxVolts; }
+    float MinAh() const { return m_fMinAh; }
+    float MaxAh() const { return m_fMaxAh; }
+    TestRun* Current() const { return m_pCurrent; }
+    const TestList& Tests() const { return m_tests; }
+    std::size_t TestCount() const { return m_tests.size(); }
+
+    bool AddTest(const std::string& name, std::int32_t type, float capacityAh, std::int32_t cells,
+                 float testAmps, float cutoffVolts, std::uint32_t colour);
+    void AddSample(std::int32_t seconds, double volts);
+    void RemoveTestByName(const std::string& name);
+    void RecomputeRanges();
+    bool IsTestRunning() const;
+
+    void Serialize(Archive& ar) override;
+    bool OnNewDocument() override;
+    bool OnSaveDocument(const std::string& path) override;
+    void OnCloseDocument() override;
+
+    // Commands. Each returns whether it went through.
+    bool OnFileSave();
+    // Refuses (false) when saving the unsaved tests was cancelled or failed.
+    bool OnFileClose();
+    bool OnFileOverlay();
+    bool OnFileOpenTest();
+    bool OnFileExport();
+    // Export's writing, once the file and the dialog's filter are chosen.
+    bool ExportTo(const std::string& path, int filterIndex);
+
+    std::string DefaultTitle() const override;
+    std::string FilterName() const override;
+    std::string FilterExtension() const override;
+    std::string DialogFolder() const override;
+
+    // The amp-hours of a sample as the chart and the ranges compute them.
+    static float AmpHours(std::int32_t seconds, double testAmps);
+
+private:
+    void Include(float ah, double volts);
+    void FinishAhRange();
+    std::string TitleWithoutExtension() const;
+
+    DocumentHost& m_host;
+    double m_dMinVolts = 0;
+    double m_dMaxVolts = 0;
+    float m_fMinAh = 0;
+    float m_fMaxAh = 0;
+    TestRun* m_pCurrent = nullptr;
+    TestList m_tests;
+    // The amp-hour extremes before the no-width rule, kept so that a new
+    // sample updates the ranges without visiting every sample again.
+    float m_fRawMinAh = -1.0f;
+    float m_fRawMaxAh = -1.0f;
+};

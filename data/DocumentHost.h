@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CDravikDoc;
+
+// What the document relies on from the application: its default folder, the
+// test state and the test-settings bar's name box.
+class DocumentHost {
+public:
+    virtual ~DocumentHost() = default;
+
+    virtual std::string GetDefaultFolder() const = 0;
+    virtual void SetDefaultFolder(const std::string& folder) = 0;
+    // The test state is Running.
+    virtual bool IsTestRunning() const = 0;
+    // The test state is not Stopped and `doc` holds the running test.
+    virtual bool IsRunningDocument(const CDravikDoc* doc) const = 0;
+    virtual void StopTest() = 0;
+    virtual void SetTestName(const std::string& name) = 0;
+    virtual std::int64_t WallSeconds() = 0;
+};

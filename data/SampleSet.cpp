@@ -1,0 +1,77 @@
+#include "data/SampleSet.h"
+
+#include <algorithm>
+#include <climits>
+
+SampleSet::SampleSet(const SampleSet& other) { *this = other; }
+
+SampleSet& SampleSet::operator=(const SampleSet& other) {
+    if (this == &other) return *this;
+    clear();
+    for (const Sample& s : other) PushBack(s.seconds, s.volts);
+    return *this;
+}
+
+void SampleSet::AddBlock() { m_blocks.push_back(std::make_unique_for_overwrite<Sample[]>(kBlockSamples)); }
+
+void SampleSet::PushBack(std::int32_t seconds, double volts) {
+    if (m_nSize == m_blocks.size() * kBlockSamples) AddBlock();
+    At(m_nSize++) = Sample{seconds, volts};
+}
+
+bool SampleSet::Insert(std::int32_t seconds, double volts) {
+    if (m_nSize == 0 || seconds > back().seconds) {
+        PushBack(seconds, volts);
+        return true;
+    }
+    const auto it = std::lower_bound(begin(), end(), seconds,
+                                     [](const Sample& s, std::int32_t key) { return s.seconds < key; });
+    const std::size_t at = static_cast<std::size_t>(it - begin());
+    if (At(at).seconds == seconds) {
+        At(at).volts = volts;
+        return false;
+    }
+    PushBack(0, 0.0);
+    for (std::size_t i = m_nSize - 1; i > at; --i) At(i) = At(i - 1);
+    At(at) = Sample{seconds, volts};
+    return true;
+}
+
+void SampleSet::Normalize() {
+    bool ordered = true;
+    std::int64_t previous = INT64_MIN;
+    ForEachRun([&](const Sample* s, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            ordered &= s[i].seconds > previous;
+            previous = s[i].seconds;
+        }
+    });
+    if (ordered) return;
+    std::vector<Sample> all(begin(), end());
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Sample& a, const Sample& b) { return a.seconds < b.seconds; });
+    clear();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        // Of a run of equal keys the last one read wins.
+        if (i + 1 < all.size() && all[i + 1].seconds == all[i].seconds) continue;
+        PushBack(all[i].seconds, all[i].volts);
+    }
+}
+
+std::vector<std::span<const char>> SampleSet::Runs() const {
+    std::vector<std::span<const char>> runs;
+    ForEachRun([&](const Sample* first, std::size_t n) {
+        runs.emplace_back(reinterpret_cast<const char*>(first), n * sizeof(Sample));
+    });
+    return runs;
+}
+
+void SampleSet::clear() {
+    m_blocks.clear();
+    m_nSize = 0;
+}
+
+std::size_t SampleSet::MemoryBytes() const {
+    return m_blocks.size() * (kBlockSamples * sizeof(Sample) + sizeof(std::unique_ptr<Sample[]>)) +
+           sizeof(*this);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "data/Sample.h"
+
+// The samples of a test with the semantics of an ordered map from seconds to
+// volts: ascending unique keys, a repeated key replaces the voltage. Stored in
+// fixed blocks, so that appending in order costs the same whatever the size
+// and a sample costs its 12 bytes plus at most one partly filled block.
+class SampleSet {
+public:
+    static constexpr std::size_t kBlockSamples = 1024;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = Sample;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Sample*;
+        using reference = const Sample&;
+
+        const_iterator() = default;
+        const_iterator(const SampleSet* set, std::size_t index) : m_pSet(set), m_nIndex(index) {}
+        reference operator*() const { return (*m_pSet)[m_nIndex]; }
+        pointer operator->() const { return &(*m_pSet)[m_nIndex]; }
+        const_iterator& operator++() { ++m_nIndex; return *this; }
+        const_iterator operator++(int) { auto old = *this; ++m_nIndex; return old; }
+        const_iterator& operator--() { --m_nIndex; return *this; }
+        const_iterator& operator+=(difference_type n) { m_nIndex += n; return *this; }
+        const_iterator operator+(difference_type n) const { return {m_pSet, m_nIndex + n}; }
+        difference_type operator-(const const_iterator& o) const {
+            return static_cast<difference_type>(m_nIndex) - static_cast<difference_type>(o.m_nIndex);
+        }
+        reference operator[](difference_type n) const { return (*m_pSet)[m_nIndex + n]; }
+        bool operator==(const const_iterator& o) const { return m_nIndex == o.m_nIndex; }
+        auto operator<=>(const const_iterator& o) const { return m_nIndex <=> o.m_nIndex; }
+
+    private:
+        const SampleSet* m_pSet = nullptr;
+        std::size_t m_nIndex = 0;
+    };
+
+    SampleSet() = default;
+    SampleSet(const SampleSet& other);
+    SampleSet& operator=(const SampleSet& other);
+    SampleSet(SampleSet&&) noexcept = default;
+    SampleSet& operator=(SampleSet&&) noexcept = default;
+
+    std::size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+    const Sample& operator[](std::size_t i) const { return m_blocks[i / kBlockSamples][i % kBlockSamples]; }
+    const Sample& front() const { return (*this)[0]; }
+    const Sample& back() const { return (*this)[m_nSize - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, m_nSize}; }
+
+    // Stores volts under seconds; false when an existing key was replaced.
+    bool Insert(std::int32_t seconds, double volts);
+    // Appends `count` samples that fill(pieces) writes into place, packed,
+    // without looking at their order; Normalize() restores it. When fill
+    // throws, nothing is appended.
+    template <typename Fill>
+    void AppendUnordered(std::size_t count, Fill fill) {
+        std::vector<std::span<char>> pieces;
+        for (std::size_t at = m_nSize, left = count; left > 0;) {
+            if (at == m_blocks.size() * kBlockSamples) AddBlock();
+            const std::size_t n = std::min(kBlockSamples - at % kBlockSamples, left);
+            pieces.emplace_back(reinterpret_cast<char*>(&At(at)), n * sizeof(Sample));
+            at += n;
+            left -= n;
+        }
+        fill(std::span<const std::span<char>>(pieces));
+        m_nSize += count;
+    }
+    // Sorts by seconds, a later entry of a repeated key winning.
+    void Normalize();
+    void clear();
+
+    // Bytes held for the samples.
+    std::size_t MemoryBytes() const;
+    // Calls f(first, count) for each stored run of consecutive samples.
+    template <typename F>
+    void ForEachRun(F f) const {
+        for (std::size_t start = 0; start < m_nSize; start += kBlockSamples)
+            f(&(*this)[start], std::min(kBlockSamples, m_nSize - start));
+    }
+    // The stored runs as bytes, in order.
+    std::vector<std::span<const char>> Runs() const;
+
+private:
+    Sample& At(std::size_t i) { return m_blocks[i / kBlockSamples][i % kBlockSamples]; }
+    void PushBack(std::int32_t seconds, double volts);
+    void AddBlock();
+
+    std::vector<std::unique_ptr<Sample[]>> m_blocks;
+    std::size_t m_nSize = 0;
+};

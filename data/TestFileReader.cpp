@@ -1,0 +1,29 @@
+#include "data/TestFileReader.h"
+
+#include <fstream>
+
+#include "data/Archive.h"
+
+namespace {
+constexpr std::int32_t kDocumentSchema = 1;
+}
+
+std::vector<std::unique_ptr<TestRun>> TestFileReader::ReadRecords(Archive& ar) {
+    if (ar.ReadInt32() != kDocumentSchema) throw ArchiveException(ArchiveException::BadSchema);
+    const std::int32_t count = ar.ReadInt32();
+    std::vector<std::unique_ptr<TestRun>> runs;
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto run = std::make_unique<TestRun>();
+        run->Serialize(ar);
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+int TestFileReader::CountTests(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char head[8];
+    if (!file.read(head, sizeof head)) return 0;
+    Archive ar{std::string_view(head, sizeof head)};
+    return ar.ReadInt32() == kDocumentSchema ? ar.ReadInt32() : 0;
+}

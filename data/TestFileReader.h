@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "data/TestRun.h"
+
+class Archive;
+
+// The record reader of the test file: document schema, number of records,
+// then each test record. Throws ArchiveException on a bad schema or an early
+// end; nothing read is kept then.
+class TestFileReader {
+public:
+    static std::vector<std::unique_ptr<TestRun>> ReadRecords(Archive& ar);
+    // The number of tests a file says it holds: the count after schema 1,
+    // 0 for anything else or a file that cannot be read.
+    static int CountTests(const std::string& path);
+};

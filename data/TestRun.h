@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "data/BatteryProfile.h"
+#include "data/SampleSet.h"
+
+class Archive;
+
+// One discharge test of one battery: what was tested, how, and the logged
+// samples. Amp-hours are never stored: seconds / 3600 x testAmps.
+class TestRun {
+public:
+    explicit TestRun(std::int32_t startTime = static_cast<std::int32_t>(std::time(nullptr)));
+    virtual ~TestRun() = default;
+    TestRun(const TestRun&) = default;
+    TestRun& operator=(const TestRun&) = default;
+
+    void UpdateDescription();
+    std::int32_t LastSampleSeconds() const { return samples.empty() ? 0 : samples.back().seconds; }
+    double FirstVolts() const { return samples.empty() ? 0.0 : samples.front().volts; }
+    double LastVolts() const { return samples.empty() ? 0.0 : samples.back().volts; }
+    double BatteryCutoff() const { return profile.cells * cutoffPerCell; }
+    // The stop condition after a sample of `volts`.
+    bool CutoffReached(double volts) const { return cutoffOn != 0 && volts <= BatteryCutoff(); }
+
+    // Writes or reads the test record, as the archive's direction says.
+    void Serialize(Archive& ar);
+    // Appends the CSV block of this test.
+    void ExportCsv(std::string& out) const;
+    // Appends the summary lines of this test.
+    void ReportHeader(std::string& out) const;
+    // The whole text report, as WriteReport stores it.
+    std::string ReportText() const;
+    // Creates or replaces the file; false with `error` set (errno of the failure).
+    bool WriteReport(const std::string& path, int& error) const;
+    // Appends the lines of this test's label.
+    void LabelText(std::string& out) const;
+
+    std::string name;
+    std::string description;
+    std::int32_t startTime;
+    BatteryProfile profile;
+    double testAmps;
+    double testedAh;
+    std::int32_t cutoffOn;
+    double cutoffPerCell;
+    std::int32_t penStyle;
+    std::int32_t penWidth;
+    std::uint32_t colour;
+    SampleSet samples;
+};

@@ -1,0 +1,61 @@
+#include "data/TextFormat.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+void AppendV(std::string& out, const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    char small[256];
+    const int n = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0) return;
+    if (static_cast<std::size_t>(n) < sizeof small) {
+        out.append(small, static_cast<std::size_t>(n));
+        return;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(out.data() + start, static_cast<std::size_t>(n) + 1, format, args);
+    out.resize(start + static_cast<std::size_t>(n));
+}
+
+std::tm LocalTm(std::int64_t t) {
+    const std::time_t value = static_cast<std::time_t>(t);
+    std::tm tm{};
+    localtime_r(&value, &tm);
+    return tm;
+}
+
+}  // namespace
+
+std::string Format(const char* format, ...) {
+    std::string out;
+    va_list args;
+    va_start(args, format);
+    AppendV(out, format, args);
+    va_end(args);
+    return out;
+}
+
+void AppendFormat(std::string& out, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    AppendV(out, format, args);
+    va_end(args);
+}
+
+LocalTime ToLocalTime(std::int64_t t) {
+    const std::tm tm = LocalTm(t);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::string FormatLocalTime(std::int64_t t, const char* format) {
+    const std::tm tm = LocalTm(t);
+    char buffer[256];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, format, &tm);
+    return std::string(buffer, n);
+}

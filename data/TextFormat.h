@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// printf-style formatting into bytes, and local-time formatting, as the
+// program's texts and files are written.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void AppendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The local time of a time stamp (seconds since 1970 UTC), split up.
+struct LocalTime {
+    int year;   // e.g. 2001
+    int month;  // 1 to 12
+    int day;
+    int hour;
+    int minute;
+    int second;
+};
+LocalTime ToLocalTime(std::int64_t t);
+// strftime of the local time.
+std::string FormatLocalTime(std::int64_t t, const char* format);

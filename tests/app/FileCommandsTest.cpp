@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunFiles.h"
+
+namespace {
+
+TestRun DescribedRun(const std::string& name, std::vector<std::pair<int, double>> samples) {
+    TestRun run = MakeRun(name, std::move(samples));
+    run.description = "D";
+    return run;
+}
+
+class FileCommands : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::string& bytes) {
+        WriteFile(folder.File(name), bytes);
+        return folder.File(name);
+    }
+    TempFolder folder;
+};
+
+TEST_F(FileCommands, InfoPrintsEveryField) {
+    TestRun run = DescribedRun("T1", {{0, 5.2}, {60, 5.1}});
+    run.colour = 0x0000FF;
+    const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "info", Write("t.bt1", FileOf({run}))});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).object();
+    const QJsonArray tests = root["tests"].toArray();
+    ASSERT_EQ(tests.size(), 1);
+    const QJsonObject t = tests[0].toObject();
+    EXPECT_EQ(t["name"].toString(), "T1");
+    EXPECT_EQ(t["description"].toString(), "D");
+    EXPECT_EQ(t["startTime"].toInt(), 1000000000);
+    EXPECT_EQ(t["testAmps"].toDouble(), 1.0);
+    EXPECT_EQ(t["testedAh"].toDouble(), 0.0);
+    EXPECT_EQ(t["penStyle"].toInt(), 0);
+    EXPECT_EQ(t["penWidth"].toInt(), 2);
+    EXPECT_EQ(t["colour"].toInt(), 255);
+    const QJsonObject p = t["profile"].toObject();
+    EXPECT_EQ(p["name"].toString(), "Untitled Battery");
+    EXPECT_EQ(p["description"].toString(), "4 NiCd Cells");
+    EXPECT_EQ(p["type"].toInt(), 1);
+    EXPECT_EQ(p["cells"].toInt(), 4);
+    EXPECT_EQ(p["voltsPerCell"].toDouble(), 1.35);
+    EXPECT_EQ(p["capacityAh"].toDouble(), 1.0);
+    EXPECT_EQ(p["peakCurrent"].toDouble(), 20.0);
+    EXPECT_EQ(p["cutoffPerCell"].toDouble(), 0.9);
+    EXPECT_EQ(t["samples"].toArray(), (QJsonArray{QJsonArray{0, 5.2}, QJsonArray{60, 5.1}}));
+}
+
+TEST_F(FileCommands, InfoRefusesWhatIsNotATestFile) {
+    const auto bad = ChildProcess::Run({DRAVIK_CLI_PATH, "info", Write("x.bt1", "hello, world")});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err, "Unexpected file format.\n");
+    EXPECT_TRUE(bad.out.empty());
+    const auto missing = ChildProcess::Run({DRAVIK_CLI_PATH, "info", folder.File("none.bt1")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, folder.File("none.bt1") + " was not found.\n");
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "info"}).exitCode, 2);
+}
+
+TEST_F(FileCommands, ExportWritesWhatTheExportCommandWrites) {
+    const std::string a = Write("a.bt1", FileOf({DescribedRun("A", {{1, 5.0}})}));
+    const std::string b = Write("b.bt1", FileOf({DescribedRun("B", {{1, 4.0}}), DescribedRun("C", {{2, 3.0}})}));
+    const auto csv = ChildProcess::Run({DRAVIK_CLI_PATH, "export", a, b, "-o", folder.File("all.csv")},
+                                       {"TZ=UTC"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    const std::string text = ReadFile(folder.File("all.csv"));
+    EXPECT_LT(text.find("\"A\",1,5.00\r\n"), text.find("\"B\",1,4.00\r\n"));
+    EXPECT_LT(text.find("\"B\",1,4.00\r\n"), text.find("\"C\",2,3.00\r\n"));
+    EXPECT_EQ(text.find("\"Date\""), 0u);
+
+    const auto txt = ChildProcess::Run({DRAVIK_CLI_PATH, "export", a, b, "-o", folder.File("last.txt")});
+    ASSERT_EQ(txt.exitCode, 0) << txt.err;
+    EXPECT_EQ(ReadFile(folder.File("last.txt")).find("Fennmoor - Ardan\r\nTest Report: C\r\n"), 0u);
+
+    const auto damaged = ChildProcess::Run(
+        {DRAVIK_CLI_PATH, "export", a, Write("bad.bt1", "\x02"), "-o", folder.File("no.csv")});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_EQ(damaged.err, "Unexpected file format.\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("no.csv")));
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "export", a, "-o", folder.File("x.pdf")}).exitCode, 2);
+}
+
+}  // namespace

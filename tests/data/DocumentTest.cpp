@@ -1,0 +1,307 @@
+#include "tests/data/DocFixture.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <random>
+
+#include "data/PlotPalette.h"
+
+namespace {
+
+using Outcome = DocumentBase::OpenOutcome;
+
+TEST_F(DocTest, AddTestMakesTheMeasuredTest) {
+    ASSERT_TRUE(doc.AddTest("Pack 3", LeadAcid, 7.0f, 6, 1.0f, 11.4f, PlotPalette::kColours[1]));
+    const TestRun& t = *doc.Current();
+    EXPECT_EQ(t.name, "Pack 3");
+    EXPECT_EQ(t.description, "6 Lead Acid cells, 7.0 Ah @ 1.00A");
+    EXPECT_EQ(t.profile.name, "Untitled Battery");
+    EXPECT_EQ(t.profile.description, "4 NiCd Cells");
+    EXPECT_DOUBLE_EQ(t.profile.voltsPerCell, 2.0);
+    EXPECT_DOUBLE_EQ(t.profile.peakCurrent, 35.0);
+    EXPECT_EQ(t.cutoffOn, 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(t.cutoffPerCell), 1.9f);
+    EXPECT_EQ(t.colour, 0x0000FFu);
+    EXPECT_EQ(t.startTime, host.now);
+    EXPECT_EQ(doc.GetPathName(), folder.File("Pack 3.bt1"));
+    EXPECT_EQ(doc.GetTitle(), "Pack 3.bt1");
+    ASSERT_FALSE(recent.Entries().empty());
+    EXPECT_EQ(recent.Entries().front(), folder.File("Pack 3.bt1"));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(view.hints, std::vector<long>{0});
+}
+
+TEST_F(DocTest, AddSampleLogsAndStopsAtTheCutoff) {
+    doc.AddSample(1, 12.0);  // no current test: nothing
+    EXPECT_FALSE(doc.IsModified());
+    doc.AddTest("T", LeadAcid, 7.0f, 6, 2.0f, 11.4f, 0);
+    host.running = true;
+    host.runningDoc = &doc;
+    doc.AddSample(1, 12.5);
+    doc.AddSample(2, 12.4);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(view.hints, (std::vector<long>{0, 1, 2}));
+    EXPECT_EQ(host.stops, 0);
+    doc.AddSample(3600, 6 * static_cast<double>(11.4f / 6));  // exactly at the cutoff
+    EXPECT_EQ(host.stops, 1);
+    EXPECT_DOUBLE_EQ(doc.Current()->testedAh, 2.0);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Test Complete");
+    EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Information);
+}
+
+TEST_F(DocTest, RemoveTestByName) {
+    doc.AddTest("A", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.RemoveTestByName("A");
+    EXPECT_EQ(doc.TestCount(), 1u);  // the last test stays
+    doc.AddTest("B", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.AddTest("A", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.AddTest("C", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.RemoveTestByName("Z");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "A", "C"}));
+    doc.RemoveTestByName("A");  // the first of two
+    EXPECT_EQ(Names(), (std::vector<std::string>{"B", "A", "C"}));
+    doc.RemoveTestByName("A");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(doc.Current(), doc.Tests()[0].get());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(view.hints.back(), 0);
+}
+
+struct RangeCase {
+    const char* name;
+    std::int32_t type;
+    std::int32_t cells;
+    float cutoff;
+    std::vector<std::pair<int, double>> samples;
+    double minVolts, maxVolts;
+    float minAh, maxAh;
+};
+
+class Ranges : public DocTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(Ranges, FollowTheSamples) {
+    const RangeCase& c = GetParam();
+    doc.AddTest("T", c.type, 1.0f, c.cells, 1.0f, c.cutoff, 0);
+    for (auto [s, v] : c.samples) doc.AddSample(s, v);
+    EXPECT_NEAR(doc.MinVolts(), c.minVolts, 1e-6);
+    EXPECT_NEAR(doc.MaxVolts(), c.maxVolts, 1e-6);
+    EXPECT_FLOAT_EQ(doc.MinAh(), c.minAh);
+    EXPECT_FLOAT_EQ(doc.MaxAh(), c.maxAh);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Ranges,
+    ::testing::Values(RangeCase{"OneSampleAtZero", NiCd, 4, 3.6f, {{0, 5.0}}, 1.8, 5.4, 0.0f, 0.01f},
+                      RangeCase{"At36Seconds", NiCd, 4, 3.6f, {{0, 5.0}, {36, 5.0}}, 1.8, 5.4, 0.0f, 0.01f},
+                      RangeCase{"At72Seconds", NiCd, 4, 3.6f, {{0, 5.0}, {72, 5.0}}, 1.8, 5.4, 0.0f, 0.02f},
+                      RangeCase{"LeadAcidFloorAndCeiling", LeadAcid, 6, 11.4f, {{10, 12.0}}, 9.4, 12.0, 0.0f, 0.01f},
+                      RangeCase{"HighSampleRaisesTheCeiling", LeadAcid, 6, 11.4f, {{10, 13.1}}, 9.4, 13.1, 0.0f, 0.01f},
+                      RangeCase{"SingleNiCdCell", NiCd, 1, 0.9f, {{10, 1.2}}, 0.45, 1.35, 0.0f, 0.01f},
+                      RangeCase{"LowSampleLowersTheFloor", NiCd, 1, 0.9f, {{10, 0.3}, {3600, 1.0}}, 0.3, 1.35,
+                                10 / 3600.0f, 1.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A new sample updates the ranges without a full pass; the result must be
+// what the full pass gives.
+TEST_F(DocTest, SampleBySampleRangesEqualTheFullComputation) {
+    std::mt19937 random(3);
+    ASSERT_EQ(doc.OpenDocumentFile(Write("other.bt1", FileOf({MakeRun("old", {{0, 4.0}, {500, 2.0}}, 3.0)}))),
+              Outcome::Opened);
+    doc.AddTest("T", NiMH, 2.0f, 4, 1.5f, 3.6f, 0);
+    for (int i = 1; i < 3000; ++i) {
+        const int seconds = random() % 50 == 0 ? static_cast<int>(random() % i) : i;  // repeats too
+        doc.AddSample(seconds, 3.0 + (random() % 3000) / 1000.0);
+        const double minV = doc.MinVolts(), maxV = doc.MaxVolts();
+        const float minAh = doc.MinAh(), maxAh = doc.MaxAh();
+        doc.RecomputeRanges();
+        ASSERT_EQ(minV, doc.MinVolts()) << i;
+        ASSERT_EQ(maxV, doc.MaxVolts()) << i;
+        ASSERT_EQ(minAh, doc.MinAh()) << i;
+        ASSERT_EQ(maxAh, doc.MaxAh()) << i;
+    }
+}
+
+TEST_F(DocTest, NewDocumentEmptiesTheSet) {
+    doc.AddTest("T", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.AddSample(1, 5.0);
+    doc.OnNewDocument();
+    EXPECT_EQ(doc.TestCount(), 0u);
+    EXPECT_EQ(doc.Current(), nullptr);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetPathName(), "");
+    EXPECT_EQ(host.testName, "");
+    EXPECT_EQ(view.hints.back(), 0);
+}
+
+TEST_F(DocTest, SaveAlwaysAsksAndNamesTheTestAfterTheFile) {
+    doc.AddTest("First", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.AddSample(1, 5.0);
+    dialogs.Choose(folder.File("Pack 3.bt1"));
+    ASSERT_TRUE(doc.OnFileSave());
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_TRUE(dialogs.requests[0].save);
+    EXPECT_EQ(dialogs.requests[0].filter, "BatteryTests (*.bt1)|*.bt1||");
+    EXPECT_EQ(dialogs.requests[0].fileName, folder.File("First.bt1"));
+    EXPECT_FALSE(ReadFile(folder.File("Pack 3.bt1")).empty());
+    EXPECT_EQ(doc.GetTitle(), "Pack 3");
+    EXPECT_EQ(host.testName, "Pack 3");
+    EXPECT_EQ(doc.Current()->name, "Pack 3");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(host.folder, folder.Path().string());
+
+    // The same file again: it still asks. Cancelled, the title is cut all the same.
+    doc.SetTitle("v1.5.bt1");
+    EXPECT_FALSE(doc.OnFileSave());
+    EXPECT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(doc.GetTitle(), "v1.5");
+    EXPECT_EQ(doc.Current()->name, "v1.5");
+}
+
+TEST_F(DocTest, CancelledSaveWritesNothing) {
+    doc.AddTest("T", NiCd, 1, 4, 1, 3.6f, 0);
+    EXPECT_FALSE(doc.OnFileSave());
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+// Closing with unsaved tests asks for a file; cancelling that keeps the tests.
+TEST_F(DocTest, CloseKeepsUnsavedTestsWhenTheSaveIsCancelled) {
+    doc.AddTest("T", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.AddSample(1, 5.0);
+    host.running = true;
+    host.runningDoc = &doc;
+    EXPECT_FALSE(doc.OnFileClose());
+    EXPECT_EQ(host.stops, 1);  // the running test stops first
+    EXPECT_EQ(doc.TestCount(), 1u);
+    EXPECT_TRUE(doc.IsModified());
+
+    dialogs.Choose(folder.File("kept.bt1"));
+    EXPECT_TRUE(doc.OnFileClose());
+    EXPECT_EQ(doc.TestCount(), 0u);
+    EXPECT_FALSE(ReadFile(folder.File("kept.bt1")).empty());
+}
+
+TEST_F(DocTest, OpenAfterACancelledCloseOverlaysNothing) {
+    doc.AddTest("T", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.AddSample(1, 5.0);
+    const std::string other = Write("other.bt1", FileOf({MakeRun("O")}));
+    EXPECT_FALSE(doc.OnFileOpenTest());
+    EXPECT_EQ(Names(), std::vector<std::string>{"T"});
+    EXPECT_EQ(dialogs.requests.size(), 1u);  // only the save dialog
+    (void)other;
+}
+
+TEST_F(DocTest, OverlayAddsOpenReplaces) {
+    const std::string a = Write("a.bt1", FileOf({MakeRun("A")}));
+    const std::string b = Write("b.bt1", FileOf({MakeRun("B")}));
+    dialogs.Choose(a);
+    ASSERT_TRUE(doc.OnFileOverlay());
+    EXPECT_EQ(dialogs.requests[0].title, "Open");
+    EXPECT_TRUE(dialogs.requests[0].fileMustExist);
+    EXPECT_EQ(dialogs.requests[0].filter, "BatteryTests (*.bt1)|*.bt1||");
+    dialogs.Choose(b);
+    ASSERT_TRUE(doc.OnFileOverlay());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
+    dialogs.Choose(b);
+    ASSERT_TRUE(doc.OnFileOverlay());  // the document's own file: nothing happens
+    EXPECT_EQ(doc.TestCount(), 2u);
+    dialogs.Choose(a);
+    ASSERT_TRUE(doc.OnFileOpenTest());
+    EXPECT_EQ(Names(), std::vector<std::string>{"A"});
+    EXPECT_EQ(doc.GetTitle(), "a.bt1");
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(DocTest, OverlayOfAModifiedDocumentAsksToSave) {
+    doc.AddTest("T", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.AddSample(1, 5.0);
+    const std::string a = Write("a.bt1", FileOf({MakeRun("A")}));
+    prompter.answers = {Prompter::Answer::Cancel};
+    dialogs.Choose(a);
+    EXPECT_FALSE(doc.OnFileOverlay());
+    EXPECT_EQ(prompter.shown.back().text, "Save changes to T.bt1?");
+    EXPECT_EQ(prompter.shown.back().buttons, Prompter::Buttons::YesNoCancel);
+    EXPECT_EQ(doc.TestCount(), 1u);
+    prompter.answers = {Prompter::Answer::No};
+    dialogs.Choose(a);
+    EXPECT_TRUE(doc.OnFileOverlay());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"T", "A"}));
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(DocTest, RecentFileThatIsDamagedKeepsTheChart) {
+    ASSERT_EQ(doc.OpenDocumentFile(Write("good.bt1", FileOf({MakeRun("G")}))), Outcome::Opened);
+    const std::string bad = Write("bad.bt1", Hex("07 00 00 00"));
+    recent.Add(bad);
+    EXPECT_FALSE(doc.OpenRecentFile(0));
+    EXPECT_EQ(Names(), std::vector<std::string>{"G"});
+    EXPECT_EQ(recent.Entries().front(), folder.File("good.bt1"));
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Unexpected file format."});
+}
+
+TEST_F(DocTest, NewAsksToSaveAndSetsTheDefaultTitle) {
+    doc.AddTest("T", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.AddSample(1, 5.0);
+    prompter.answers = {Prompter::Answer::Cancel};
+    EXPECT_FALSE(doc.OnFileNew());
+    EXPECT_EQ(doc.TestCount(), 1u);
+    prompter.answers = {Prompter::Answer::No};
+    EXPECT_TRUE(doc.OnFileNew());
+    EXPECT_EQ(doc.TestCount(), 0u);
+    EXPECT_EQ(doc.GetTitle(), "Test");
+}
+
+TEST_F(DocTest, YesToSaveChangesSavesStraightToAnExistingFile) {
+    const std::string path = Write("t.bt1", FileOf({MakeRun("A")}));
+    ASSERT_EQ(doc.OpenDocumentFile(path), Outcome::Opened);
+    doc.SetModifiedFlag(true);
+    prompter.answers = {Prompter::Answer::Yes};
+    EXPECT_TRUE(doc.OnFileNew());
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_EQ(ReadFile(path), FileOf({MakeRun("A")}));
+}
+
+// Saving never leaves a half-written file in place of the previous one.
+TEST_F(DocTest, FailedSaveKeepsThePreviousFileAndTheModifiedFlag) {
+    const std::string path = folder.File("t.bt1");
+    doc.AddTest("T", NiCd, 1, 4, 1, 3.6f, 0);
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    const std::string before = ReadFile(path);
+    for (int i = 1; i <= 20000; ++i) doc.AddSample(i, 5.0);
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit original{};
+    getrlimit(RLIMIT_FSIZE, &original);
+    rlimit tight = original;
+    tight.rlim_cur = 4096;  // a disk that fills up during the write
+    setrlimit(RLIMIT_FSIZE, &tight);
+    const bool saved = doc.OnSaveDocument(path);
+    setrlimit(RLIMIT_FSIZE, &original);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Failed to save document.");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++files;
+    EXPECT_EQ(files, 1u);  // no temporary file left behind
+}
+
+TEST_F(DocTest, SaveIntoAMissingFolderSaysSo) {
+    doc.AddTest("T", NiCd, 1, 4, 1, 3.6f, 0);
+    const std::string path = folder.File("missing/t.bt1");
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{path + " contains an incorrect path."});
+}
+
+TEST_F(DocTest, ClosingTheRunningDocumentStopsTheTest) {
+    doc.AddTest("T", NiCd, 1, 4, 1, 3.6f, 0);
+    host.running = true;
+    host.runningDoc = &doc;
+    doc.OnCloseDocument();
+    EXPECT_EQ(host.stops, 1);
+}
+
+}  // namespace
