@@ -6,6 +6,7 @@
 #include "app/InfoCommand.h"
 #include "app/MonitorCommand.h"
 #include "app/ProbeCommand.h"
+#include "app/RunCommand.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ void Usage() {
                  "  monitor [--device URI] [--seconds N]  live readings, one line per second\n"
                  "  info FILE.bt1                      the tests of a test file as JSON\n"
                  "  export FILE.bt1... -o OUT.csv|OUT.txt  CSV blocks of every test, or the text report\n"
+                 "  run (--simulate | --device URI) --name N --type TYPE --cells C --capacity AH\n"
+                 "      --amps A --cutoff V [--yes] [--virtual-time] [--sim-battery TYPE,CELLS,AH] -o OUT.bt1\n"
+                 "                                     a whole test, saved when it stops\n"
                  "device URIs: usb (default), sim, unix:PATH\n";
 }
 
@@ -33,6 +37,7 @@ int main(int argc, char** argv) {
     if (command == "monitor") return MonitorCommand::Run(argc, argv);
     if (command == "info") return InfoCommand::Run(argc, argv);
     if (command == "export") return ExportCommand::Run(argc, argv);
+    if (command == "run") return RunCommand::Run(argc, argv);
     if (command == "--help" || command == "-h" || command == "help") {
         Usage();
         return 0;

@@ -20,3 +20,7 @@ struct LocalTime {
 LocalTime ToLocalTime(std::int64_t t);
 // strftime of the local time.
 std::string FormatLocalTime(std::int64_t t, const char* format);
+
+// The leading decimal number of a text ("12.5 V" gives 12.5); 0 when the
+// text does not start with one. Leading blanks are skipped.
+double LeadingNumber(const std::string& text);

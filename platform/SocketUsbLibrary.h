@@ -23,6 +23,9 @@ public:
     int Read(Handle handle, std::uint8_t* data, std::uint32_t size, std::uint32_t& read) override;
     int CloseDevice(Handle handle) override;
 
+    // The open session's peer has gone away.
+    bool PeerClosed() const { return m_nSession >= 0 && m_bPeerClosed; }
+
 private:
     // Connects and takes the identity message; returns the socket or -1.
     int Connect(std::string& product, std::string& secondId) const;

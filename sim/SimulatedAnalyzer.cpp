@@ -137,9 +137,9 @@ void SimulatedAnalyzer::BuildReport() {
     P::PutWord(r, R::kVolts5, AdcWord(volts * c.cal5 / 2.5));
     P::PutWord(r, R::kVolts10, AdcWord(volts * c.cal10 / 8.0));
     P::PutWord(r, R::kVolts50, AdcWord(volts * c.cal50 / 40.0));
-    const double sensorVolts = c.tempOffsetMv * 0.001 + m_dInternalTempC * 0.00286;
+    const double sensorVolts = c.tempOffsetMv * 0.001 + InternalTempC() * 0.00286;
     P::PutWord(r, R::kInternalTemp, AdcWord(sensorVolts / 2.5 * 1023.0));
-    const double probe = m_options.probeConnected ? ProbeTempToCount(m_dBatteryTempC * 1.8 + 32.0) : 1023.0;
+    const double probe = m_options.probeConnected ? ProbeTempToCount(BatteryTempC() * 1.8 + 32.0) : 1023.0;
     P::PutWord(r, R::kProbe, AdcWord(probe));
     P::PutWord(r, R::kAux, AdcWord(0));
     P::PutWord(r, R::kDeviceSerial, c.deviceSerial);

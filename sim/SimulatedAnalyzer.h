@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "device/DeviceProtocol.h"
@@ -50,14 +51,19 @@ public:
     void Replug();
     void SetBatteryConnected(bool connected);
     void SetFaults(const FaultPlan& faults) { m_options.faults = faults; }
+    // Holds a temperature where it is, whatever the load does (empty: the
+    // thermal model again), so that limits can be shown at their values.
+    void HoldInternalTemp(std::optional<double> celsius) { m_holdInternalC = celsius; }
+    void HoldBatteryTemp(std::optional<double> celsius) { m_holdBatteryC = celsius; }
+    void SetProbeConnected(bool connected) { m_options.probeConnected = connected; }
 
     std::uint8_t Outputs() const { return m_nOutputs; }
     std::uint16_t Dac() const { return m_nDac; }
     bool Identified() const { return m_bIdentified; }
     double LoadAmps() const;
     double TerminalVolts() const;
-    double InternalTempC() const { return m_dInternalTempC; }
-    double BatteryTempC() const { return m_dBatteryTempC; }
+    double InternalTempC() const { return m_holdInternalC.value_or(m_dInternalTempC); }
+    double BatteryTempC() const { return m_holdBatteryC.value_or(m_dBatteryTempC); }
     const BatteryModel& Battery() const { return m_battery; }
     BatteryModel& Battery() { return m_battery; }
     int ReportsServed() const { return m_nReports; }
@@ -79,6 +85,8 @@ private:
     std::uint8_t m_nSequence = 0xC1;
     double m_dInternalTempC;
     double m_dBatteryTempC;
+    std::optional<double> m_holdInternalC;
+    std::optional<double> m_holdBatteryC;
     std::uint32_t m_dwLastTick;
     int m_nReports = 0;
     int m_nReads = 0;

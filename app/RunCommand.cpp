@@ -1,0 +1,153 @@
+#include "app/RunCommand.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "app/ArgumentParser.h"
+#include "app/CliFrame.h"
+#include "app/ConsolePrompter.h"
+#include "app/NoFileDialogs.h"
+#include "control/CDravikApp.h"
+#include "control/Sampler.h"
+#include "data/BatteryProfile.h"
+#include "data/CDravikDoc.h"
+#include "device/AnalyzerDevice.h"
+#include "platform/DeviceChangeMonitor.h"
+#include "platform/QtSettingsStore.h"
+#include "platform/SteadyClock.h"
+#include "platform/UsbBackend.h"
+#include "platform/VirtualClock.h"
+
+namespace {
+
+std::atomic<bool> g_stopRequested{false};
+
+void OnSignal(int) { g_stopRequested = true; }
+
+constexpr const char* kUsage =
+    "usage: dravik-cli run (--simulate | --device URI) --name N --type TYPE --cells C --capacity AH\n"
+    "                      --amps A --cutoff V [--yes] [--virtual-time] [--sim-battery TYPE,CELLS,AH]\n"
+    "                      -o OUT.bt1\n";
+
+int Usage(const std::string& error) {
+    std::cerr << "dravik-cli run: " << error << "\n" << kUsage;
+    return 2;
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0';
+}
+
+bool ParseType(const std::string& text, std::int32_t& type) {
+    for (std::int32_t t = 0; t < kOfferedBatteryTypes; ++t)
+        if (text == TypeName(t) || text == std::to_string(t)) {
+            type = t;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+int RunCommand::Run(int argc, char** argv) {
+    ArgumentParser args({"--device", "--name", "--type", "--cells", "--capacity", "--amps", "--cutoff",
+                         "--sim-battery", "-o", "--output"},
+                        {"--simulate", "--yes", "--virtual-time"});
+    std::string error;
+    if (!args.Parse(argc, argv, 2, error)) return Usage(error);
+    if (!args.Positional().empty()) return Usage("unexpected argument " + args.Positional().front());
+    if (args.Has("--simulate") == args.Has("--device")) return Usage("give either --simulate or --device URI");
+    const std::string out = args.Value("-o", args.Value("--output"));
+    if (out.empty()) return Usage("-o OUT.bt1 is required");
+    for (const char* required : {"--name", "--type", "--cells", "--capacity", "--amps", "--cutoff"})
+        if (!args.Has(required)) return Usage(std::string(required) + " is required");
+
+    TestSettings settings;
+    settings.testName = args.Value("--name");
+    if (!ParseType(args.Value("--type"), settings.batteryType))
+        return Usage("--type must be a battery type (\"Lead Acid\", \"NiCd\", ...) or 0 to 6");
+    double cells = 0, capacity = 0, amps = 0, cutoff = 0;
+    if (!ParseNumber(args.Value("--cells"), cells) || cells != static_cast<int>(cells))
+        return Usage("--cells needs a whole number");
+    if (!ParseNumber(args.Value("--capacity"), capacity) || !ParseNumber(args.Value("--amps"), amps) ||
+        !ParseNumber(args.Value("--cutoff"), cutoff))
+        return Usage("--capacity, --amps and --cutoff need numbers");
+    settings.cells = static_cast<std::int32_t>(cells);
+    settings.capacityAh = static_cast<float>(capacity);
+    settings.testAmps = static_cast<float>(amps);
+    settings.cutoffVolts = static_cast<float>(cutoff);
+    // The nominal voltage, as the settings bar computes it from the cells.
+    settings.batteryVolts = static_cast<float>(settings.cells * BatteryProfile(settings.batteryType).voltsPerCell);
+
+    SimulatedAnalyzer::Options simulator;
+    simulator.battery = BatteryModel(settings.batteryType, std::max(settings.cells, 1), std::max(capacity, 0.001));
+    if (args.Has("--sim-battery") && !BatteryModel::Parse(args.Value("--sim-battery"), simulator.battery, error))
+        return Usage("--sim-battery: " + error);
+
+    SteadyClock steady;
+    VirtualClock virtualClock(steady.TickMs(), steady.WallSeconds());
+    const bool virtualTime = args.Has("--virtual-time");
+    Clock& clock = virtualTime ? static_cast<Clock&>(virtualClock) : steady;
+    auto backend = UsbBackend::Create(args.Has("--simulate") ? "sim" : args.Value("--device"), clock, simulator, error);
+    if (!backend) return Usage(error);
+
+    ConsolePrompter prompter(args.Has("--yes"));
+    NoFileDialogs dialogs;
+    QtSettingsStore store;  // the user's preferences (lab offset, limits); nothing is written back
+    CDravikApp app(backend->Library(), clock, prompter, store);
+    app.LoadPreferences();
+    CDravikDoc doc(app, prompter, dialogs, nullptr);
+    CliFrame frame(doc, prompter, settings);
+    Sampler sampler(app);
+    app.SetFrame(&frame);
+    app.SetSampler(&sampler);
+    DeviceChangeMonitor monitor(*backend);
+
+    app.ConnectDevice();
+    if (app.m_pDevice) app.m_pDevice->SetDiagnosticStream(std::cerr);
+    if (!app.m_pDevice) {
+        std::cerr << "dravik-cli run: " << app.m_strStatus << "\n";
+        return 1;
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::uint32_t nextTick = clock.TickMs();
+    const auto tick = [&] {
+        if (virtualTime) {
+            virtualClock.Advance(Sampler::kTickMs);
+        } else {
+            nextTick += Sampler::kTickMs;
+            const std::int32_t wait = static_cast<std::int32_t>(nextTick - clock.TickMs());
+            if (wait > 0) clock.SleepMs(static_cast<std::uint32_t>(wait));
+        }
+        sampler.OnTimer();
+        if (sampler.TickCount() % 10 == 0) {
+            const DeviceChange change = monitor.Poll();
+            if (change != DeviceChange::None) app.OnDeviceChange(change, monitor.IsUsbDevicePresent());
+        }
+    };
+
+    // Two seconds of polls, as the window has had before anyone presses Start,
+    // so that the start checks see real 2-second means.
+    for (int i = 0; i < 20 && !g_stopRequested; ++i) tick();
+    if (!g_stopRequested) app.StartTest();
+    if (app.GetTestState() != TestState::Running) return 1;
+    while (app.GetTestState() == TestState::Running) {
+        if (g_stopRequested) app.StopTest();
+        else tick();
+    }
+
+    const bool lost = !app.m_pDevice;
+    if (!doc.DoSave(out)) return 1;
+    if (lost) {
+        std::cerr << "dravik-cli run: " << app.m_strStatus << "; the test was stopped and what it logged is saved.\n";
+        return 1;
+    }
+    return 0;
+}

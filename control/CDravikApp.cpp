@@ -1,0 +1,331 @@
+#include "control/CDravikApp.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "control/AppMessages.h"
+#include "control/FrameHooks.h"
+#include "control/Sampler.h"
+#include "data/AppStrings.h"
+#include "data/BatteryProfile.h"
+#include "data/CDravikDoc.h"
+#include "data/PlotPalette.h"
+#include "data/Prompter.h"
+#include "data/SettingsStore.h"
+#include "data/TextFormat.h"
+#include "device/AnalyzerDevice.h"
+#include "device/Clock.h"
+#include "device/Conversions.h"
+#include "device/DeviceIdentity.h"
+#include "device/DeviceProtocol.h"
+
+namespace {
+
+const char* const kPrefs = "Prefs";
+const char* const kTest = "Test";
+const char* const kWindow = "Window";
+
+std::string Replace1(std::string text, const std::string& value) {
+    const auto at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, value);
+    return text;
+}
+
+}  // namespace
+
+CDravikApp::CDravikApp(UsbLibrary& usb, Clock& clock, Prompter& prompter, SettingsStore& settings)
+    : m_usb(usb), m_clock(clock), m_prompter(prompter), m_settings(settings) {}
+
+CDravikApp::~CDravikApp() { ResetAndCloseDevice(); }
+
+// ---- Settings
+
+void CDravikApp::LoadPreferences() {
+    SettingsStore& s = m_settings;
+    m_bSaveWindowPos = s.GetInt(kPrefs, "SaveWindowPos", 1) != 0;
+    m_bFahrenheit = s.GetInt(kPrefs, "Fahrenheit", 0) != 0;
+    m_nExtTempOffset = s.GetInt(kPrefs, "ExtTempOffset", kUncalibratedProbe);
+    m_nLabCalCurrentOffset = s.GetInt(kPrefs, "LabCalCurrentOffset", 0);
+    m_strDefaultFolder = s.GetString(kPrefs, "DefaultFolder", "");
+    m_bTempLimit = s.GetInt(kPrefs, "TempLimit", 0) != 0;
+    m_fTempLimitC = static_cast<float>(LeadingNumber(s.GetString(kPrefs, "TempLimitC", "60")));
+    m_fTempLimitF = static_cast<float>(LeadingNumber(s.GetString(kPrefs, "TempLimitF", "140")));
+    m_bMonochromePrinter = s.GetInt(kPrefs, "MonochromePrinter", 0) != 0;
+}
+
+void CDravikApp::SavePreferences() {
+    SettingsStore& s = m_settings;
+    s.WriteInt(kPrefs, "SaveWindowPos", m_bSaveWindowPos ? 1 : 0);
+    s.WriteInt(kPrefs, "Fahrenheit", m_bFahrenheit ? 1 : 0);
+    s.WriteInt(kPrefs, "ExtTempOffset", m_nExtTempOffset);
+    s.WriteInt(kPrefs, "LabCalCurrentOffset", m_nLabCalCurrentOffset);
+    s.WriteString(kPrefs, "DefaultFolder", m_strDefaultFolder);
+    s.WriteInt(kPrefs, "TempLimit", m_bTempLimit ? 1 : 0);
+    s.WriteString(kPrefs, "TempLimitC", Format("%f", m_fTempLimitC));
+    s.WriteString(kPrefs, "TempLimitF", Format("%f", m_fTempLimitF));
+    s.WriteInt(kPrefs, "MonochromePrinter", m_bMonochromePrinter ? 1 : 0);
+}
+
+void CDravikApp::LoadTestSettings() {
+    if (!m_pFrame || m_settings.GetString(kTest, "Name", "").empty()) return;
+    TestSettings saved;
+    saved.batteryType = m_settings.GetInt(kTest, "BatteryType", 1);
+    saved.capacityAh = static_cast<float>(LeadingNumber(m_settings.GetString(kTest, "Capacity", "")));
+    saved.testAmps = static_cast<float>(LeadingNumber(m_settings.GetString(kTest, "TestAmps", "")));
+    saved.cutoffVolts = static_cast<float>(LeadingNumber(m_settings.GetString(kTest, "TestCutoffVolts", "")));
+    m_pFrame->ApplySavedTestSettings(saved);
+}
+
+void CDravikApp::SaveTestSettings() {
+    if (!m_pFrame) return;
+    const TestSettings last = m_pFrame->LastTestSettings();
+    m_settings.WriteString(kTest, "Name", last.testName);
+    m_settings.WriteInt(kTest, "BatteryType", last.batteryType);
+    m_settings.WriteString(kTest, "Capacity", Format("%.2f", last.capacityAh));
+    m_settings.WriteString(kTest, "TestAmps", Format("%.2f", last.testAmps));
+    m_settings.WriteString(kTest, "TestCutoffVolts", Format("%.2f", last.cutoffVolts));
+}
+
+bool CDravikApp::LoadWindowPlacement(const std::string& name, WindowPlacement& placement) {
+    const auto read = WindowPlacement::FromText(m_settings.GetString(kWindow, name, ""));
+    if (!read) return false;
+    placement = *read;
+    return true;
+}
+
+void CDravikApp::SaveWindowPlacement(const std::string& name, const WindowPlacement& placement) {
+    m_settings.WriteString(kWindow, name, placement.ToText());
+}
+
+// ---- Connection
+
+void CDravikApp::ConnectDevice() {
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        DisconnectDevice(true);
+        if (m_pFrame) m_pFrame->BeginWaitCursor();
+        m_pDevice = std::make_unique<AnalyzerDevice>(m_usb, m_clock, DeviceIdentity::kProductString,
+                                                     DeviceIdentity::kVersionString);
+        if (m_pFrame) m_pFrame->EndWaitCursor();
+        std::int32_t status = 0;
+        if (m_pDevice->GetOpenStatus(&status)) break;
+        m_pDevice->Close();
+        m_pDevice.reset();
+        m_strStatus = status == 1 || status == 8 ? AppMessages::kDeviceNotFound : AppMessages::kUnknownReason;
+        m_clock.SleepMs(500);
+    }
+    if (!m_pDevice) return;
+    m_pDevice->SetCurrentDac(0);
+    SetConnectedLed(true);
+    SetRunningLed(false);
+    m_dRequestedCurrent = 0;
+    m_nDacSetting = 0;
+    // The first connection of a run sees no probe reading yet (0): an offset
+    // never calibrated starts at 0 then.
+    if (m_nExtTempOffset == kUncalibratedProbe && m_dProbeTempC < 999.0) m_nExtTempOffset = 0;
+}
+
+void CDravikApp::DisconnectDevice(bool resetOutputs) {
+    if (!m_pDevice) return;
+    if (resetOutputs) {
+        m_pDevice->SetCurrentDac(0);
+        m_dRequestedCurrent = 0;
+        m_nDacSetting = 0;
+        SetConnectedLed(false);
+        SetRunningLed(false);
+        SetFan(false);
+    }
+    m_pDevice->Close();
+    m_pDevice.reset();
+    StopTest();
+    m_strStatus = AppMessages::kDeviceNotFound;
+}
+
+void CDravikApp::OnDeviceChange(DeviceChange change, bool usbDevicePresent) {
+    if (change == DeviceChange::Arrival && usbDevicePresent) ConnectDevice();
+    if (change == DeviceChange::Removal && !usbDevicePresent) DisconnectDevice(false);
+}
+
+void CDravikApp::SetConnectedLed(bool on) {
+    if (!m_pDevice) return;
+    on ? m_pDevice->SetOutputs(DeviceProtocol::kLed1) : m_pDevice->ClearOutputs(DeviceProtocol::kLed1);
+}
+
+void CDravikApp::SetFan(bool on) {
+    if (!m_pDevice) return;
+    on ? m_pDevice->SetOutputs(DeviceProtocol::kFan) : m_pDevice->ClearOutputs(DeviceProtocol::kFan);
+}
+
+void CDravikApp::SetRunningLed(bool on) {
+    if (!m_pDevice) return;
+    on ? m_pDevice->SetOutputs(DeviceProtocol::kLed2) : m_pDevice->ClearOutputs(DeviceProtocol::kLed2);
+}
+
+void CDravikApp::ResetAndCloseDevice() {
+    if (!m_pDevice) return;
+    m_pDevice->SetCurrentDac(0);
+    m_pDevice->ClearOutputs(DeviceProtocol::kFan);
+    m_pDevice->ClearOutputs(DeviceProtocol::kLed1);
+    m_pDevice->ClearOutputs(DeviceProtocol::kLed2);
+    m_pDevice->Close();
+    m_pDevice.reset();
+}
+
+std::string CDravikApp::DeviceInformation() {
+    if (!m_pDevice) return AppMessages::kNotConnected;
+    std::string text;
+    unsigned major = 0, minor = 0, module = 0;
+    if (m_pDevice->GetVersion(&major, &minor, &module))
+        AppendFormat(text, "Version %u.%u\nModule Version %u\n", major & 0xff, minor & 0xff, module & 0xff);
+    std::int32_t deviceSerial = 0, calibSerial = 0;
+    char date[256] = {};
+    if (m_pDevice->GetCalibrationInfo(deviceSerial, calibSerial, date, sizeof date))
+        AppendFormat(text, "Device S/N: %d\nCalib S/N: %d\nDate: %s\n", deviceSerial, calibSerial, date);
+    text += "DACurrentMode: ";
+    text += m_pDevice->IsDaCurrentMode() ? "Yes" : "No";
+    return text;
+}
+
+// ---- Tests
+
+TestRun* CDravikApp::GetRunningTest() const { return m_pTestDoc ? m_pTestDoc->Current() : nullptr; }
+
+bool CDravikApp::IsRunningDocument(const CDravikDoc* doc) const {
+    return m_nTestState != TestState::Stopped && doc == m_pTestDoc;
+}
+
+void CDravikApp::SetTestName(const std::string& name) {
+    if (m_pFrame) m_pFrame->SetTestName(name);
+}
+
+std::int64_t CDravikApp::WallSeconds() { return m_clock.WallSeconds(); }
+
+void CDravikApp::SetTestState(TestState state) {
+    m_nTestState = state;
+    if (m_pFrame) m_pFrame->SetRunningIcon(state == TestState::Running);
+}
+
+void CDravikApp::StartTest() {
+    using Icon = Prompter::Icon;
+    const auto refuse = [this](const std::string& text) { m_prompter.Message(text, Icon::Exclamation); };
+    const auto confirm = [this](const std::string& text) {
+        return m_prompter.Show(text, Icon::Exclamation, Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
+    };
+
+    if (m_nTestState != TestState::Stopped || !m_pFrame) return;
+    if (m_pFrame->IsTestNameEmpty()) return refuse(AppMessages::k140);
+    if (!m_pDevice) return refuse(AppMessages::k137);
+    if (!(m_dVoltage >= 0.1)) return refuse(AppMessages::k129);
+    // A test started from values that failed validation (0 cells, say) would
+    // have a cutoff that never fires: the bar's message stands, and Start stops.
+    TestSettings bar;
+    if (!m_pFrame->TransferTestSettings(bar)) return;
+    if (bar.batteryType < 0 || bar.batteryType >= kOfferedBatteryTypes) return refuse(AppMessages::kNoBatteryType);
+
+    const double v = m_dVoltage;
+    if (!(bar.batteryVolts * m_fOverVoltageFactor >= v)) return refuse(AppMessages::k134);
+    if (v <= bar.cutoffVolts) return refuse(AppMessages::k130);
+    if (!(m_pDevice->IsDaCurrentMode() || bar.testAmps >= m_fMinAmps))
+        return refuse(Replace1(AppMessages::k138, Format("%.2f", m_fMinAmps)));
+    const double power = v * bar.testAmps;
+    const float capacity = bar.capacityAh;
+    if ((capacity <= 1.0f && power > m_fMaxPower) || bar.testAmps > m_fMaxAmps ||
+        (capacity > 1.0f && capacity <= 3.5f && power > 125) || (capacity > 3.5f && power > 100))
+        return refuse(AppMessages::k131);
+    BatteryProfile profile(bar.batteryType);
+    profile.capacityAh = capacity;
+    profile.ApplyTypeDefaults();
+    if (bar.testAmps > profile.peakCurrent && !confirm(Replace1(AppMessages::k133, Format("%.1f", profile.peakCurrent))))
+        return;
+    if (!(m_fMaxInternalTemp > m_dInternalTempC)) return refuse(AppMessages::k136);
+    if (m_dVoltage < 3.0 && bar.testAmps > 20.0f && !confirm(AppMessages::k141)) return;
+
+    CDravikDoc* doc = m_pFrame->GetActiveDocument();
+    if (!doc) return;
+    const bool hadTest = doc->Current() != nullptr;
+    if (hadTest) {
+        switch (m_pFrame->RunPreviousTestDialog()) {
+            case FrameHooks::kDiscardPrevious:
+                doc->SetModifiedFlag(false);
+                doc->OnFileNew();
+                break;
+            case FrameHooks::kSavePrevious:
+                doc->SetModifiedFlag(true);
+                doc->OnFileSave();
+                doc->OnFileNew();
+                break;
+            default:
+                break;
+        }
+    }
+    const std::uint32_t colour = hadTest ? PlotPalette::ForIndex(doc->TestCount()) : PlotPalette::kColours[0];
+
+    SetFan(true);
+    if (m_pSampler) m_pSampler->PollDevice();
+    if (!m_bFanRunning) {
+        m_prompter.Message(AppMessages::k132, Icon::Stop);
+        return;
+    }
+    m_bAutoRange = false;
+    m_pTestDoc = doc;
+    doc->AddTest(bar.testName, bar.batteryType, capacity, bar.cells, bar.testAmps, bar.cutoffVolts, colour);
+    TestRun* test = GetRunningTest();
+    test->testedAh = 0.0;
+    SetTestCurrent(test->testAmps);
+    SetRunningLed(true);
+    m_tStart = m_tStop = m_clock.WallSeconds() + m_nStartDelay;
+    m_dwStartTick = m_clock.TickMs() + static_cast<std::uint32_t>(m_nStartDelay) * 1000;
+    SetTestState(TestState::Running);
+}
+
+void CDravikApp::StopTest() {
+    m_bAutoRange = true;
+    m_tStop = m_clock.WallSeconds();
+    SetTestState(TestState::Stopped);
+    if (m_pTestDoc) {
+        m_pTestDoc->UpdateAllViews(nullptr, 0);
+        m_pTestDoc = nullptr;
+    }
+    SetTestCurrent(0.0);
+    SetRunningLed(false);
+    SetTestName("");
+}
+
+void CDravikApp::SetTestCurrent(double amps) {
+    m_dRequestedCurrent = amps;
+    const double x = amps < m_fMaxAmps ? amps : m_fMaxAmps;
+    const double e = x + m_nLabCalCurrentOffset * 0.001;
+    const std::uint16_t dac = x == 0.0 ? 0 : AmpsToDac(e);
+    if (m_pDevice) {
+        if (m_pDevice->IsDaCurrentMode() && x > 0.0 && x <= 3.0) m_pDevice->SetCurrentAmps(static_cast<float>(e));
+        else m_pDevice->SetCurrentDac(dac);
+        m_nDacSetting = static_cast<std::int16_t>(dac);
+    }
+    if (m_pSampler) m_pSampler->ResetCurrentAverage();
+}
+
+void CDravikApp::RegulateCurrent() {
+    if (!m_pDevice || m_dCurrent == 0.0) return;
+    if (m_pDevice->IsDaCurrentMode() && m_dRequestedCurrent <= 3.0) return;
+    const double offset = m_nLabCalCurrentOffset * 0.001;
+    const auto d = static_cast<std::int16_t>(AmpsToDac(m_dRequestedCurrent + offset) - AmpsToDac(m_dCurrent + offset));
+    if (std::abs(d) <= 1) return;
+    const int step = d / 4;
+    if (step == 0) return;
+    int dac = m_nDacSetting + step;
+    if (dac < 0) dac = 0;
+    if (dac >= 1 && dac <= 9) dac = 10;
+    // The DAC takes 12 bits; a larger value would wrap to a small current.
+    dac = std::min(dac, 4095);
+    m_nDacSetting = static_cast<std::int16_t>(dac);
+    m_pDevice->SetCurrentDac(static_cast<std::uint16_t>(dac));
+}
+
+std::uint32_t CDravikApp::ElapsedSeconds() {
+    // Up to 10 s before the start tick the time is 0; measured as the distance
+    // ahead, so that a start tick that has wrapped past zero before the tick
+    // count does still counts as ahead.
+    const std::uint32_t now = m_clock.TickMs();
+    const std::uint32_t ahead = m_dwStartTick - now;
+    if (ahead != 0 && ahead < 10000) return 0;
+    return (now - m_dwStartTick + 500) / 1000;
+}

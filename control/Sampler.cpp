@@ -1,0 +1,108 @@
+#include "control/Sampler.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "control/AppMessages.h"
+#include "control/CDravikApp.h"
+#include "control/FrameHooks.h"
+#include "data/CDravikDoc.h"
+#include "data/Prompter.h"
+#include "device/AnalyzerDevice.h"
+#include "device/Clock.h"
+#include "device/Conversions.h"
+#include "device/DeviceProtocol.h"
+
+void Sampler::PollDevice() {
+    CDravikApp& a = m_app;
+    AnalyzerDevice* device = a.m_pDevice.get();
+    if (!device) {
+        a.m_dVoltage = 0.0;
+        return;
+    }
+    if (!device->ReadStatus()) {
+        // A lasting loss is a removal: the test stops and what it logged stays.
+        if (++m_nFailedPolls >= kLostAfterFailedPolls) {
+            m_nFailedPolls = 0;
+            a.DisconnectDevice(false);
+            a.m_dVoltage = 0.0;
+        }
+        return;
+    }
+    m_nFailedPolls = 0;
+    ++m_nFreshPolls;
+
+    a.m_bFanRunning = (device->GetOutputBits() & DeviceProtocol::kFan) != 0;
+    if (a.m_bAutoRange) device->AutoRange();
+    const double v = device->GetBatteryVolts();
+    double i = device->GetCurrentAmps();
+    if (device->IsDaCurrentMode() && a.m_dRequestedCurrent <= 3.0)
+        i = std::max(0.0, i - a.m_nLabCalCurrentOffset * 0.001);
+    const double t = device->GetInternalTempC();
+    const double p = static_cast<double>(device->GetProbeCount()) + a.m_nExtTempOffset;
+
+    const bool justConnected = v > 1.0 && a.m_dRawVoltage < 0.2;
+    a.m_dRawVoltage = v;
+
+    m_voltage.Add(v);
+    a.m_dVoltage = m_voltage.Mean();
+    m_current.Add(i);
+    a.m_dCurrent = std::max(0.0, m_current.Mean());
+    m_internalTemp.Add(t);
+    a.m_dInternalTempC = m_internalTemp.Mean();
+    a.m_dInternalTempF = a.m_dInternalTempC * 1.8 + 32;
+    m_probeCount.Add(p);
+    const double count = std::trunc(m_probeCount.Mean());
+    double f = 0, c = 0;
+    if (count >= 0 && ProbeCountToTemp(static_cast<std::uint16_t>(std::min(count, 65535.0)), f, c)) {
+        a.m_dProbeTempF = f;
+        a.m_dProbeTempC = c;
+    } else {
+        a.m_dProbeTempF = a.m_dProbeTempC = 999.0;
+    }
+
+    if (justConnected && a.Frame()) a.Frame()->SetCellsFromVoltage(static_cast<float>(v));
+}
+
+void Sampler::OnTimer() {
+    CDravikApp& a = m_app;
+    PollDevice();
+    if (++m_nTicks == 10 && a.m_dRawVoltage > 0.5 && a.Frame())
+        a.Frame()->SetCellsFromVoltage(static_cast<float>(a.m_dRawVoltage));
+    const std::uint32_t seconds = a.ElapsedSeconds();
+    if (seconds != m_nLastSeconds) {
+        m_nLastSeconds = seconds;
+        if (!OncePerSecond(seconds)) return;
+    }
+    if (m_nTicks % 5 == 0 && a.m_nTestState == TestState::Running &&
+        a.GetClock().WallSeconds() - a.m_tStart >= 2)
+        a.RegulateCurrent();
+}
+
+bool Sampler::OncePerSecond(std::uint32_t seconds) {
+    CDravikApp& a = m_app;
+    if (a.m_nTestState == TestState::Stopped && a.m_tFanOff != 0 && a.m_tFanOff <= a.GetClock().WallSeconds()) {
+        a.SetFan(false);
+        a.m_tFanOff = 0;
+    }
+    if (a.Frame()) a.Frame()->UpdateReadouts();
+    if (a.m_nTestState != TestState::Running) return true;
+
+    if (!(a.m_fMaxInternalTemp > a.m_dInternalTempC)) {
+        a.StopTest();
+        a.GetPrompter().Message(AppMessages::k135, Prompter::Icon::Stop);
+        return false;
+    }
+    if (a.m_bTempLimit && a.m_dProbeTempC < 999.0 && !(a.m_fTempLimitC > a.m_dProbeTempC)) {
+        a.StopTest();
+        a.GetPrompter().Message(AppMessages::k142, Prompter::Icon::Stop);
+        return false;
+    }
+    const std::int64_t now = a.GetClock().WallSeconds();
+    if (now >= a.m_tStart && a.m_pTestDoc && m_nFreshPolls > 0) {
+        m_nFreshPolls = 0;
+        a.m_pTestDoc->AddSample(static_cast<std::int32_t>(seconds), a.m_dVoltage);
+    }
+    a.m_tFanOff = now + a.m_nFanRunOn;
+    return true;
+}

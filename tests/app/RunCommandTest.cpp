@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// Runs of the whole program against simulated analyzers. The ones against a
+// separate dravik-sim run in real time, so they wait for real seconds.
+class RunCommand : public ::testing::Test {
+protected:
+    std::vector<std::string> Env() const { return {"XDG_CONFIG_HOME=" + folder.File("config")}; }
+    std::vector<std::string> Run(std::vector<std::string> extra) const {
+        std::vector<std::string> argv = {DRAVIK_CLI_PATH, "run", "--name", "Pack 1", "--type", "NiMH", "--cells", "4",
+                                         "--capacity", "2", "--amps", "1", "--cutoff", "3.6", "-o", Out()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return argv;
+    }
+    std::string Out() const { return folder.File("out.bt1"); }
+    QJsonObject InfoOf(const std::string& path) const {
+        const auto info = ChildProcess::Run({DRAVIK_CLI_PATH, "info", path});
+        EXPECT_EQ(info.exitCode, 0) << info.err;
+        return QJsonDocument::fromJson(QByteArray::fromStdString(info.out)).object()["tests"].toArray()[0].toObject();
+    }
+    // The keys run 1, 2, 3, ... and only the last sample is at the cutoff.
+    static void ExpectFullDischarge(const QJsonObject& test, double cutoff) {
+        const QJsonArray samples = test["samples"].toArray();
+        ASSERT_GT(samples.size(), 1);
+        for (int i = 0; i < samples.size(); ++i) {
+            const QJsonArray s = samples[i].toArray();
+            ASSERT_EQ(s[0].toInt(), i + 1);
+            if (i + 1 < samples.size()) ASSERT_GT(s[1].toDouble(), cutoff) << i;
+            else EXPECT_LE(s[1].toDouble(), cutoff);
+        }
+        const int last = samples.last().toArray()[0].toInt();
+        EXPECT_DOUBLE_EQ(test["testedAh"].toDouble(), last * test["testAmps"].toDouble() / 3600);
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(RunCommand, FullDischargeOnVirtualTime) {
+    const auto result = ChildProcess::Run(Run({"--simulate", "--virtual-time"}), Env());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "Test Complete\n");
+    const QJsonObject test = InfoOf(Out());
+    EXPECT_EQ(test["name"].toString(), "Pack 1");
+    ExpectFullDischarge(test, 3.6);
+    EXPECT_NEAR(test["testedAh"].toDouble(), 2.0, 0.1);
+}
+
+TEST_F(RunCommand, RefusalsExitWithTheirMessage) {
+    auto cells = Run({"--simulate", "--virtual-time"});
+    cells[7] = "0";
+    const auto zero = ChildProcess::Run(cells, Env());
+    EXPECT_EQ(zero.exitCode, 1);
+    EXPECT_EQ(zero.err, "Please enter an integer between 1 and 99.\n");
+
+    auto peak = Run({"--simulate", "--virtual-time"});
+    peak[11] = "10.5";
+    const auto no = ChildProcess::Run(peak, Env());
+    EXPECT_EQ(no.exitCode, 1);
+    EXPECT_NE(no.err.find("recommended peak current is 10.0"), std::string::npos);
+    EXPECT_NE(no.err.find("[answered No]"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Out()));
+    peak.push_back("--yes");
+    EXPECT_EQ(ChildProcess::Run(peak, Env()).exitCode, 0);
+
+    const auto gone = ChildProcess::Run(Run({"--device", "unix:" + folder.File("nobody.sock")}), Env());
+    EXPECT_EQ(gone.exitCode, 1);
+    EXPECT_EQ(gone.err, "dravik-cli run: Device not found\n");
+}
+
+TEST_F(RunCommand, UsageErrors) {
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "run", "--simulate"}, Env()).exitCode, 2);
+    auto type = Run({"--simulate"});
+    type[5] = "Mercury";
+    EXPECT_EQ(ChildProcess::Run(type, Env()).exitCode, 2);
+    EXPECT_EQ(ChildProcess::Run(Run({"--simulate", "--device", "sim"}), Env()).exitCode, 2);
+    EXPECT_EQ(ChildProcess::Run(Run({"--simulate", "--sim-battery", "NiMH,4"}), Env()).exitCode, 2);
+}
+
+class SimServer {
+public:
+    explicit SimServer(std::vector<std::string> args) : m_process(With(std::move(args))) { m_process.ReadLine(); }
+    ChildProcess& Process() { return m_process; }
+
+private:
+    static std::vector<std::string> With(std::vector<std::string> args) {
+        args.insert(args.begin(), DRAVIK_SIM_PATH);
+        return args;
+    }
+    ChildProcess m_process;
+};
+
+TEST_F(RunCommand, OverTheSocketToItsCutoff) {
+    const std::string socket = folder.File("sim.sock");
+    SimServer sim({"--listen", "unix:" + socket, "--battery", "NiMH,4,1", "--speed", "150"});
+    auto argv = Run({"--device", "unix:" + socket});
+    argv[9] = "1";   // capacity
+    argv[11] = "2";  // amps
+    const auto result = ChildProcess::Run(argv, Env());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "Test Complete\n");
+    ExpectFullDischarge(InfoOf(Out()), 3.6);
+}
+
+TEST_F(RunCommand, KillingTheSimulatorStopsTheTestAndKeepsItsSamples) {
+    const std::string socket = folder.File("sim.sock");
+    SimServer sim({"--listen", "unix:" + socket, "--battery", "NiMH,4,20"});
+    ChildProcess run(Run({"--device", "unix:" + socket}));
+    std::this_thread::sleep_for(std::chrono::seconds(10));  // two seconds of polls, five of settling, samples
+    sim.Process().Signal(SIGKILL);
+    sim.Process().Wait();
+    EXPECT_EQ(run.Wait(), 1);
+    const QJsonArray samples = InfoOf(Out())["samples"].toArray();
+    ASSERT_GE(samples.size(), 1);
+    for (int i = 0; i < samples.size(); ++i) EXPECT_EQ(samples[i].toArray()[0].toInt(), i + 1);
+}
+
+TEST_F(RunCommand, InterruptStopsAndSaves) {
+    ChildProcess run(Run({"--simulate"}));
+    std::this_thread::sleep_for(std::chrono::seconds(9));
+    run.Signal(SIGINT);
+    EXPECT_EQ(run.Wait(), 0);
+    EXPECT_GE(InfoOf(Out())["samples"].toArray().size(), 1);
+}
+
+}  // namespace
