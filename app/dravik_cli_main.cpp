@@ -2,6 +2,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/ChartCommand.h"
 #include "app/ExportCommand.h"
 #include "app/InfoCommand.h"
 #include "app/MonitorCommand.h"
@@ -16,6 +17,7 @@ void Usage() {
                  "  monitor [--device URI] [--seconds N]  live readings, one line per second\n"
                  "  info FILE.bt1                      the tests of a test file as JSON\n"
                  "  export FILE.bt1... -o OUT.csv|OUT.txt  CSV blocks of every test, or the text report\n"
+                 "  chart FILE.bt1... -o OUT.png [--size WxH]  the chart as the screen shows it\n"
                  "  run (--simulate | --device URI) --name N --type TYPE --cells C --capacity AH\n"
                  "      --amps A --cutoff V [--yes] [--virtual-time] [--sim-battery TYPE,CELLS,AH] -o OUT.bt1\n"
                  "                                     a whole test, saved when it stops\n"
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     if (command == "info") return InfoCommand::Run(argc, argv);
     if (command == "export") return ExportCommand::Run(argc, argv);
     if (command == "run") return RunCommand::Run(argc, argv);
+    if (command == "chart") return ChartCommand::Run(argc, argv);
     if (command == "--help" || command == "-h" || command == "help") {
         Usage();
         return 0;

@@ -34,7 +34,9 @@ TEST_P(StartRefusal, StopsWithItsMessage) {
     ASSERT_FALSE(prompter.shown.empty());
     EXPECT_EQ(prompter.shown.back().text, GetParam().message);
     EXPECT_EQ(doc->TestCount(), 0u);
-    if (app->m_pDevice) EXPECT_EQ(sim->Outputs() & DeviceProtocol::kLed2, 0);
+    if (app->m_pDevice) {
+        EXPECT_EQ(sim->Outputs() & DeviceProtocol::kLed2, 0);
+    }
 }
 
 // V is the 2-second mean voltage; the checks read it as they run.

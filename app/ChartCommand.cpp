@@ -1,0 +1,72 @@
+#include "app/ChartCommand.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+#include <iostream>
+
+#include "app/ArgumentParser.h"
+#include "app/ConsolePrompter.h"
+#include "app/DocumentLoader.h"
+#include "app/GuiContext.h"
+#include "app/NoFileDialogs.h"
+#include "chart/CDravikView.h"
+#include "data/CDravikDoc.h"
+#include "data/StandaloneDocumentHost.h"
+#include "platform/QPainterSurface.h"
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+int Usage(const std::string& error) {
+    std::cerr << "dravik-cli chart: " << error
+              << "\nusage: dravik-cli chart FILE.bt1... -o OUT.png [--size WxH]\n";
+    return 2;
+}
+
+}  // namespace
+
+int ChartCommand::Run(int argc, char** argv) {
+    ArgumentParser args({"-o", "--output", "--size"}, {});
+    std::string error;
+    if (!args.Parse(argc, argv, 2, error)) return Usage(error);
+    const std::string out = args.Value("-o", args.Value("--output"));
+    if (args.Positional().empty()) return Usage("no test file given");
+    if (!EndsWith(out, ".png")) return Usage("-o must name a .png file");
+    int width = 800, height = 500;
+    if (args.Has("--size")) {
+        char tail = 0;
+        if (std::sscanf(args.Value("--size").c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width < 50 ||
+            height < 50 || width > 20000 || height > 20000)
+            return Usage("--size needs WxH, each from 50 to 20000 pixels");
+    }
+
+    GuiContext gui(argc, argv);
+    StandaloneDocumentHost host;
+    ConsolePrompter prompter;
+    NoFileDialogs dialogs;
+    CDravikDoc doc(host, prompter, dialogs, nullptr);
+    if (!DocumentLoader::Load(doc, args.Positional())) return 1;
+
+    CDravikView view(&doc, nullptr);
+    view.OnInitialUpdate();
+    view.SetClientSize(width, height);
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QPainterSurface::ToQColor(CDravikView::kIvory));
+    {
+        QPainter painter(&image);
+        QPainterSurface::Caps caps;
+        caps.horzRes = width;
+        caps.vertRes = height;
+        QPainterSurface surface(painter, caps);
+        view.OnDraw(surface);
+    }
+    if (!image.save(QString::fromLocal8Bit(out.c_str()), "PNG")) {
+        std::cerr << "Failed to save " << out << ".\n";
+        return 1;
+    }
+    return 0;
+}

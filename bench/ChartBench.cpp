@@ -1,0 +1,117 @@
+// A full paint of 10 tests x 100,000 samples into a 1920 x 1080 image beside
+// a bare QPainter::drawPolyline of the same points with the same pens, and
+// the repaint of the newest segment with 1,000 and 100,000 samples drawn.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "chart/CDravikView.h"
+#include "data/CDravikDoc.h"
+#include "data/PlotPalette.h"
+#include "data/StandaloneDocumentHost.h"
+#include "platform/QPainterSurface.h"
+#include "tests/support/RecordingPrompter.h"
+#include "tests/support/ScriptedFileDialogs.h"
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+struct Chart {
+    StandaloneDocumentHost host;
+    RecordingPrompter prompter;
+    ScriptedFileDialogs dialogs;
+    CDravikDoc doc{host, prompter, dialogs, nullptr};
+    CDravikView view{&doc, nullptr};
+
+    Chart(int tests, int samples) {
+        for (int t = 0; t < tests; ++t) {
+            doc.AddTest("Test " + std::to_string(t), 1, 2.0f, 4, 1.0f + 0.1f * t, 3.6f, PlotPalette::ForIndex(t));
+            // A discharge as the analyzer logs it: 10 mV steps of the converter.
+            for (int s = 1; s <= samples; ++s)
+                doc.Current()->samples.Insert(s, std::round((5.5 - 1.5 * s / samples - 0.05 * t) * 100) / 100);
+        }
+        doc.RecomputeRanges();
+        view.OnInitialUpdate();
+        view.SetClientSize(kWidth, kHeight);
+    }
+    void Paint(QImage& image, DrawSurface::Rect area = {0, 0, 0, 0}) {
+        QPainter painter(&image);
+        if (area.right > area.left)
+            painter.setClipRect(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+        QPainterSurface::Caps caps;
+        caps.horzRes = kWidth;
+        caps.vertRes = kHeight;
+        caps.paintRect = area;
+        QPainterSurface surface(painter, caps);
+        view.OnDraw(surface);
+    }
+};
+
+void BM_FullPaint(benchmark::State& state) {
+    Chart chart(10, 100000);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) chart.Paint(image);
+}
+BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_BarePolyline(benchmark::State& state) {
+    Chart chart(10, 100000);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    chart.Paint(image);  // lays the chart out
+    const CDravikView& v = chart.view;
+    std::vector<std::vector<QPoint>> curves;
+    std::vector<QPen> pens;
+    for (const auto& test : chart.doc.Tests()) {
+        std::vector<QPoint> points;
+        for (const Sample& s : test->samples)
+            points.emplace_back(v.PlotLeft() + v.AmpHrOffset(CDravikDoc::AmpHours(s.seconds, test->testAmps)),
+                                v.PlotBottom() - v.VoltOffset(s.volts));
+        curves.push_back(std::move(points));
+        QPen pen(QPainterSurface::ToQColor(test->colour), 2);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        pens.push_back(pen);
+    }
+    const QRect plot(v.PlotLeft(), v.PlotTop(), v.PlotRight() - v.PlotLeft(), v.PlotBottom() - v.PlotTop());
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setClipRect(plot);
+        for (std::size_t i = 0; i < curves.size(); ++i) {
+            painter.setPen(pens[i]);
+            painter.drawPolyline(curves[i].data(), static_cast<int>(curves[i].size()));
+        }
+    }
+}
+BENCHMARK(BM_BarePolyline)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_NewestSegment(benchmark::State& state) {
+    Chart chart(1, static_cast<int>(state.range(0)));
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    chart.Paint(image);
+    const CDravikView& v = chart.view;
+    const TestRun& test = *chart.doc.Current();
+    const auto point = [&](const Sample& s) {
+        return DrawSurface::Point{v.PlotLeft() + v.AmpHrOffset(CDravikDoc::AmpHours(s.seconds, test.testAmps)),
+                                  v.PlotBottom() - v.VoltOffset(s.volts)};
+    };
+    const auto a = point(test.samples[test.samples.size() - 2]), b = point(test.samples.back());
+    const DrawSurface::Rect segment{std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 2,
+                                    std::max(a.y, b.y) + 2};
+    for (auto _ : state) chart.Paint(image, segment);
+}
+BENCHMARK(BM_NewestSegment)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chart/ChartObjects.h"
+#include "chart/DrawSurface.h"
+#include "data/DocumentView.h"
+
+class CDravikDoc;
+class TestRun;
+class ViewHost;
+
+// The chart of the document: voltage against amp-hours for every test, on
+// the screen, an image or a printed page, with the same drawing code.
+class CDravikView : public DocumentView {
+public:
+    CDravikView(CDravikDoc* doc, ViewHost* host);
+    ~CDravikView() override;
+
+    CDravikDoc* GetDocument() const { return m_pDoc; }
+
+    // Framework overrides.
+    void OnInitialUpdate();
+    void OnUpdate(DocumentView* sender, long hint) override;
+    void OnActivateView(bool activate);
+    void OnDraw(DrawSurface& dc);
+    // The client area the screen chart is laid out in.
+    void SetClientSize(int width, int height);
+
+    // Printing.
+    void OnPreparePrinting(bool monochrome);
+    // Whether page `page` (1-based) is to be printed.
+    bool OnPrepareDC(int page);
+    void PrintTestDetails(DrawSurface& dc, int y, float s);
+
+    void ScaleToFit(bool growOnly);
+    void Rescale(long hint);
+    int VoltOffset(double v) const;
+    int AmpHrOffset(float a) const;
+    static int PointsToHeight(const DrawSurface& dc, int tenthsOfPoint);
+    static void DrawMarker(DrawSurface& dc, float s, int x, int y, int shape);
+
+    // The derived plot rectangle of the last layout.
+    int PlotLeft() const { return m_nLeftMargin + m_nVoltLabelBand; }
+    int PlotRight() const { return m_nWidth - m_nLegendWidth - m_nRightMargin; }
+    int PlotTop() const { return m_nTopMargin + m_nTitleBand; }
+    int PlotBottom() const { return m_nHeight - m_nAmpHrLabelBand - m_nBottomMargin; }
+
+    // Chart state, in this order.
+    int m_nScreenWidth = 0;
+    int m_nWidth = 0, m_nHeight = 0;
+    int m_nLeftMargin = 0, m_nRightMargin = 0, m_nTopMargin = 0, m_nBottomMargin = 0;
+    int m_nVoltLabelBand = 0;
+    int m_nLegendWidth = 0;
+    int m_nTitleBand = 0;
+    int m_nAmpHrLabelBand = 0;
+    bool m_bScreenObjects = false;
+    bool m_bMonochrome = false;
+    bool m_bAutomatic = true;
+    double m_dVoltTop = 0, m_dVoltBottom = 0;
+    float m_fAmpHrLeft = 0, m_fAmpHrRight = 0;
+    bool m_bShowTitle = true, m_bShowLegend = false, m_bShowGridlines = true, m_bShowCutoffLine = false;
+    std::string m_strTitle;
+    bool m_bMorePages = false;
+    int m_nNextTest = 0;
+    int m_nCurrentPage = 1;
+
+    // The print scale's reference when nothing has been painted on a screen yet.
+    static constexpr int kDefaultScreenWidth = 1024;
+    static constexpr DrawSurface::Colour kIvory = DrawSurface::Rgb(255, 255, 240);
+
+private:
+    void AutomaticTitleAndLegend();
+    void MakeObjects(DrawSurface& dc);
+    float Layout(DrawSurface& dc);
+    void DrawVoltageScale(DrawSurface& dc, int d2, int d3);
+    void DrawCutoffLine(DrawSurface& dc, int d2, int d3);
+    void DrawAmpHourScale(DrawSurface& dc, int d2);
+    void DrawLegend(DrawSurface& dc, float s);
+    void DrawCurves(DrawSurface& dc, float s);
+    void DrawPageFrameAndHeader(DrawSurface& dc);
+    DrawSurface::Pen TestPen(const TestRun& test, float s, bool monochrome) const;
+    DrawSurface::Point PointOf(const TestRun& test, std::size_t sample) const;
+
+    CDravikDoc* m_pDoc;
+    ViewHost* m_pHost;
+    ChartObjects m_objects;
+    int m_nClientWidth = 0, m_nClientHeight = 0;
+    // Where the details of each printed page start, so a page drawn again
+    // (print preview) shows the same tests.
+    std::vector<int> m_pageStarts;
+};

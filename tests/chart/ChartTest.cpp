@@ -1,0 +1,312 @@
+#include "tests/chart/ChartFixture.h"
+
+#include "chart/ChartTicks.h"
+
+namespace {
+
+using Rect = DrawSurface::Rect;
+using Point = DrawSurface::Point;
+constexpr auto Rgb = DrawSurface::Rgb;
+
+bool SameColour(const DrawSurface::Pen& p, DrawSurface::Colour c) { return p.colour == c; }
+
+std::vector<RecordingSurface::Op> LinesIn(const RecordingSurface& s, DrawSurface::Colour colour) {
+    std::vector<RecordingSurface::Op> out;
+    for (const auto& op : s.Of("line"))
+        if (SameColour(op.pen, colour)) out.push_back(op);
+    return out;
+}
+
+TEST_F(ChartTest, NothingWithoutACurrentTest) {
+    EXPECT_TRUE(Paint().ops.empty());
+}
+
+TEST_F(ChartTest, FrameShadowAndBackground) {
+    AddTest("T", {{0, 5.0}, {1800, 4.8}});
+    const RecordingSurface& s = Paint();
+    EXPECT_EQ(view.PlotLeft(), 63);
+    EXPECT_EQ(view.PlotRight(), 795);
+    EXPECT_EQ(view.PlotTop(), 24);
+    EXPECT_EQ(view.PlotBottom(), 437);
+    const auto fills = s.Of("fill");
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].rect, (Rect{0, 0, 800, 500}));
+    EXPECT_EQ(fills[0].brush.colour, Rgb(255, 255, 240));
+    const auto rects = s.Of("rect");
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].rect, (Rect{63, 24, 796, 438}));  // its pixels on 63, 24, 795 and 437
+    EXPECT_EQ(rects[0].brush.colour, Rgb(255, 255, 255));
+    const auto shadow = LinesIn(s, Rgb(64, 64, 64));
+    ASSERT_EQ(shadow.size(), 4u);  // two pixels thick on the screen
+    EXPECT_EQ(shadow[0].points, (std::vector<Point>{{64, 438}, {796, 438}}));
+    EXPECT_EQ(shadow[1].points, (std::vector<Point>{{796, 438}, {796, 24}}));
+    EXPECT_EQ(shadow[3].points, (std::vector<Point>{{797, 439}, {797, 25}}));
+    EXPECT_TRUE(s.Of("polygon").empty() && s.Of("ellipse").empty());  // no markers on the screen
+}
+
+TEST(ChartTicks, VoltageStepsForTheExampleRanges) {
+    struct Case {
+        double bottom, top, major, minor;
+    };
+    for (const Case& c : {Case{2, 5, 0.5, 0.1}, Case{2, 9.5, 1, 0.1}, Case{1, 10, 2, 0.1}, Case{0, 12, 2, 0.2},
+                          Case{0, 5, 0.5, 0.1}, Case{0, 5.01, 1, 0.1}}) {
+        const VoltageTicks t = VoltageTicks::For(c.bottom, c.top);
+        EXPECT_EQ(t.major, c.major) << c.top - c.bottom;
+        EXPECT_EQ(t.minor, c.minor) << c.top - c.bottom;
+    }
+    const VoltageTicks t = VoltageTicks::For(9.4, 12.6);
+    EXPECT_NEAR(t.majors.front(), 9.5, 1e-9);
+    EXPECT_NEAR(t.majors.back(), 12.5, 1e-9);
+    EXPECT_NEAR(t.minors.front(), 9.4, 1e-9);
+    EXPECT_LT(t.minors.back(), 12.6);
+}
+
+TEST(ChartTicks, AmpHourStepsAndLabels) {
+    const AmpHourTicks wide = AmpHourTicks::For(0.0f, 1.2f);
+    EXPECT_EQ(wide.places, 1);
+    EXPECT_FLOAT_EQ(wide.step, 0.1f);
+    EXPECT_STREQ(wide.format, "%.2f");
+    const AmpHourTicks narrow = AmpHourTicks::For(0.0f, 0.05f);
+    EXPECT_EQ(narrow.places, 3);
+    EXPECT_FLOAT_EQ(narrow.step, 0.005f);
+    EXPECT_STREQ(narrow.format, "%.3f");
+    EXPECT_STREQ(AmpHourTicks::For(0.05f, 0.1f).format, "%.2f");  // ends at 0.1: two decimals
+    EXPECT_FLOAT_EQ(AmpHourTicks::For(0.0f, 0.005f).step, 0.001f);
+}
+
+TEST_F(ChartTest, ScalesAndGridlinesStrictlyInside) {
+    AddTest("T", {{0, 5.0}, {1800, 4.0}});
+    view.m_bAutomatic = false;
+    view.m_dVoltBottom = 3.0;
+    view.m_dVoltTop = 6.0;
+    view.m_fAmpHrLeft = 0.0f;
+    view.m_fAmpHrRight = 1.2f;
+    const RecordingSurface& s = Paint();
+    for (const char* label : {"3.0", "3.5", "4.0", "5.5", "6.0"}) EXPECT_NE(s.Text(label), nullptr) << label;
+    const auto major = LinesIn(s, Rgb(192, 192, 255));
+    std::vector<int> voltLines, ahLines;
+    for (const auto& op : major) {
+        if (op.points[0].y == op.points[1].y) voltLines.push_back(op.points[0].y);
+        else ahLines.push_back(op.points[0].x);
+    }
+    // 3.5 to 5.5 in halves: the bottom and the top get numbers only.
+    ASSERT_EQ(voltLines.size(), 5u);
+    EXPECT_EQ(voltLines.front(), 437 - view.VoltOffset(3.5));
+    EXPECT_EQ(voltLines.back(), 437 - view.VoltOffset(5.5));
+    for (int x : ahLines) {
+        EXPECT_GT(x, 63);
+        EXPECT_LT(x, 795);
+    }
+    EXPECT_GE(ahLines.size(), 10u);
+    const auto& label = *s.Text("4.0");
+    EXPECT_EQ(label.points[0], (Point{63 - 3 - 2, 437 - view.VoltOffset(4.0) - 7}));  // centred on its line
+    EXPECT_EQ(label.align, DrawSurface::kRight | DrawSurface::kTop);
+    const auto& ah = *s.Text("0.60");
+    EXPECT_EQ(ah.font.escapement, 900);
+    EXPECT_EQ(ah.points[0], (Point{63 + view.AmpHrOffset(0.6f) - 6, 437 + 4}));
+    for (const auto& op : LinesIn(s, Rgb(220, 220, 220))) {
+        EXPECT_GT(op.points[0].y, 24);
+        EXPECT_LT(op.points[0].y, 437);
+    }
+}
+
+TEST_F(ChartTest, GridlinesOff) {
+    AddTest("T", {{0, 5.0}, {1800, 4.0}});
+    view.m_bShowGridlines = false;
+    const RecordingSurface& s = Paint();
+    EXPECT_TRUE(LinesIn(s, Rgb(192, 192, 255)).empty());
+    EXPECT_TRUE(LinesIn(s, Rgb(220, 220, 220)).empty());
+    for (const auto& op : s.Of("text")) EXPECT_NE(op.font.height, -12) << op.text;  // no voltage numbers
+    EXPECT_NE(s.Text("0.00"), nullptr);  // the amp-hour numbers stay
+    EXPECT_NE(s.Text("VOLTS"), nullptr);
+    EXPECT_NE(s.Text("AmpHrs"), nullptr);
+    EXPECT_EQ(s.Of("rect").size(), 1u);
+}
+
+TEST_F(ChartTest, CutoffLineWhenAskedForOrRunning) {
+    AddTest("T", {{0, 5.0}, {1800, 4.0}});
+    EXPECT_EQ(Paint().Text("Test Cutoff V"), nullptr);
+    view.m_bShowCutoffLine = true;
+    const RecordingSurface& s = Paint();
+    const auto* label = s.Text("Test Cutoff V");
+    ASSERT_NE(label, nullptr);
+    const int y = 437 - view.VoltOffset(4 * static_cast<double>(3.6f / 4));
+    EXPECT_EQ(label->points[0], (Point{795 - 2, y}));
+    EXPECT_EQ(label->textColour, Rgb(128, 192, 192));
+    const auto dotted = LinesIn(s, Rgb(128, 192, 192));
+    ASSERT_EQ(dotted.size(), 1u);
+    EXPECT_EQ(dotted[0].pen.style, DrawSurface::kDot);
+    EXPECT_EQ(dotted[0].points, (std::vector<Point>{{63 - 3, y}, {795, y}}));
+
+    view.m_bShowCutoffLine = false;
+    host.running = true;  // a running test shows its cutoff whatever the option
+    EXPECT_NE(Paint().Text("Test Cutoff V"), nullptr);
+    doc.Current()->cutoffOn = 0;  // as a test read from a file
+    view.m_bShowCutoffLine = true;
+    EXPECT_EQ(Paint().Text("Test Cutoff V"), nullptr);
+}
+
+TEST_F(ChartTest, TitleForOneTestLegendForSeveral) {
+    AddTest("Pack 1", {{0, 5.0}, {1800, 4.0}});
+    RecordingSurface& one = Paint();
+    const auto* title = one.Text("Pack 1: 4 NiCd cells, 1.0 Ah @ 1.00A");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->points[0], (Point{400, 5}));
+    EXPECT_EQ(one.Text("Legend"), nullptr);
+
+    AddTest("Pack 2", {{0, 5.1}, {1800, 4.1}});
+    const RecordingSurface& two = Paint();
+    EXPECT_EQ(two.Text("Pack 1: 4 NiCd cells, 1.0 Ah @ 1.00A"), nullptr);
+    ASSERT_NE(two.Text("Legend"), nullptr);
+    // As wide as the longer description, "4 NiCd cells, 1.0 Ah @ 1.00A" (28 characters of 6
+    // pixels in the 8-point font), plus 6; the names take 6 x 7 + 30.
+    EXPECT_EQ(view.m_nLegendWidth, 28 * 6 + 6);
+    EXPECT_EQ(view.PlotTop(), 5);
+    EXPECT_EQ(view.PlotRight(), 800 - view.m_nLegendWidth - 5);
+    const auto* name = two.Text("Pack 2");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->align, DrawSurface::kLeft | DrawSurface::kBaseline);
+    EXPECT_EQ(name->points[0].x, 800 - 5 - view.m_nLegendWidth + 6 + 25);
+}
+
+TEST_F(ChartTest, CurvesAreClippedToThePlot) {
+    AddTest("T", {{0, 5.0}, {900, 4.8}, {1800, 4.5}});
+    const RecordingSurface& s = Paint();
+    const auto curves = s.Of("polyline");
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0].clip, (Rect{63, 24, 795, 437}));
+    EXPECT_EQ(curves[0].pen.width, 2);
+    const auto& p = curves[0].points;
+    ASSERT_EQ(p.size(), 5u);  // first twice, then each, then the last again
+    EXPECT_EQ(p[0], p[1]);
+    EXPECT_EQ(p[3], p[4]);
+    EXPECT_EQ(p[2], (Point{63 + view.AmpHrOffset(0.25f), 437 - view.VoltOffset(4.8)}));
+}
+
+TEST_F(ChartTest, MarkerShapes) {
+    struct Case {
+        int shape;
+        const char* kind;
+        std::size_t ops;
+        bool filled;
+    };
+    for (const Case& c : {Case{0, "", 0, false}, Case{1, "line", 1, false}, Case{2, "line", 3, false},
+                          Case{3, "polygon", 1, false}, Case{4, "ellipse", 1, false}, Case{5, "polygon", 1, true},
+                          Case{6, "polygon", 1, true}, Case{7, "ellipse", 1, true}}) {
+        RecordingSurface s;
+        s.MoveTo(7, 9);
+        s.SelectBrush({false, Rgb(1, 2, 3)});
+        CDravikView::DrawMarker(s, 1.0f, 100, 100, c.shape);
+        ASSERT_EQ(s.ops.size(), c.ops) << c.shape;
+        if (c.ops) {
+            EXPECT_EQ(s.ops[0].kind, c.kind) << c.shape;
+            if (s.ops[0].kind != "line") {
+                EXPECT_EQ(s.ops[0].brush.hollow, !c.filled) << c.shape;
+            }
+        }
+        EXPECT_EQ(s.CurrentPosition(), (Point{7, 9})) << c.shape;  // a polyline goes on unbroken
+        EXPECT_EQ(s.CurrentBrush().colour, Rgb(1, 2, 3)) << c.shape;
+    }
+    RecordingSurface s;
+    CDravikView::DrawMarker(s, 1.0f, 50, 60, 5);
+    EXPECT_EQ(s.ops[0].points, (std::vector<Point>{{45, 65}, {50, 55}, {55, 65}}));
+}
+
+TEST_F(ChartTest, BlackAndWhitePrintMarksEachCurve) {
+    for (int i = 0; i < 9; ++i) AddTest("T" + std::to_string(i), {{0, 5.0}, {900, 4.9}, {1800, 4.6}, {3600, 4.0}});
+    RecordingSurface page;
+    page.printing = true;
+    page.horzRes = 4800;
+    page.vertRes = 6600;
+    page.logPixelsX = page.logPixelsY = 600;
+    view.m_nScreenWidth = 1024;
+    view.OnPreparePrinting(true);
+    view.OnPrepareDC(1);
+    view.OnDraw(page);
+    int markers = 0;
+    for (const auto& op : page.ops) {
+        if (op.kind == "polyline") {
+            EXPECT_EQ(op.pen.colour, Rgb(0, 0, 0));
+            EXPECT_EQ(op.pen.width, 9);  // 2 x 4800 / 1024, truncated
+        }
+        if (op.kind == "polygon" || op.kind == "ellipse") ++markers;
+    }
+    EXPECT_GT(markers, 5);
+    // In the legend, shapes 3 to 7 are figures: tests 4 to 8. The ninth has shape 0 again.
+    const int radius = static_cast<int>(5 * 4.6875f);
+    const int legendX = 4800 - 450 - view.m_nLegendWidth + static_cast<int>(6 * 4.6875f) +
+                        static_cast<int>(10 * 4.6875f);
+    int legendFigures = 0;
+    for (const auto& op : page.ops) {
+        if (op.kind == "polygon" && op.points[0].x + radius == legendX) ++legendFigures;
+        if (op.kind == "ellipse" && op.rect.left + radius == legendX) ++legendFigures;
+    }
+    EXPECT_EQ(legendFigures, 5);
+}
+
+TEST_F(ChartTest, ScaleToFitOnTheExamples) {
+    struct Case {
+        int cells;
+        float cutoff;
+        double bottom;
+    };
+    for (const Case& c : {Case{1, 0.52f, 0.25}, Case{1, 0.4f, 0.0}, Case{4, 6.0f, 4.0}}) {
+        doc.OnNewDocument();
+        doc.AddTest("T", 1, 1.0f, c.cells, 1.0f, c.cutoff, 0);
+        view.ScaleToFit(false);
+        EXPECT_DOUBLE_EQ(view.m_dVoltBottom, c.bottom) << c.cutoff;
+        EXPECT_DOUBLE_EQ(view.m_dVoltTop, doc.MaxVolts() * 1.05);
+        EXPECT_FLOAT_EQ(view.m_fAmpHrRight, 0.01f * 1.2f);
+        EXPECT_EQ(view.m_fAmpHrLeft, 0.0f);
+    }
+}
+
+TEST_F(ChartTest, GrowOnlyRescalesOnlyBeyondTheMargins) {
+    AddTest("T", {{0, 5.0}, {360, 5.0}});  // 0.1 Ah; top 5.4 x 1.05; end 0.12
+    view.OnInitialUpdate();
+    Paint();
+    const double top = view.m_dVoltTop;
+    const float right = view.m_fAmpHrRight;
+    viewHost.invalidations = 0;
+    doc.AddSample(400, 5.5);  // inside the margins
+    EXPECT_EQ(view.m_dVoltTop, top);
+    EXPECT_EQ(viewHost.invalidations, 0);
+    ASSERT_EQ(viewHost.rects.size(), 1u);
+    const Point a{63 + view.AmpHrOffset(CDravikDoc::AmpHours(360, 1.0)), 437 - view.VoltOffset(5.0)};
+    const Point b{63 + view.AmpHrOffset(CDravikDoc::AmpHours(400, 1.0)), 437 - view.VoltOffset(5.5)};
+    EXPECT_EQ(viewHost.rects[0], (Rect{a.x - 1, b.y - 1, b.x + 1, a.y + 1}));
+
+    doc.AddSample(410, top * 1.02);  // above 101 % of the top
+    EXPECT_DOUBLE_EQ(view.m_dVoltTop, top * 1.02 * 1.05);
+    EXPECT_EQ(viewHost.invalidations, 1);
+    doc.AddSample(static_cast<int>(right / 1.05 * 3600) + 60, 5.0);  // past the end / 1.05
+    EXPECT_FLOAT_EQ(view.m_fAmpHrRight, doc.MaxAh() * 1.2f);
+    EXPECT_EQ(viewHost.invalidations, 2);
+}
+
+// Painting the newest segment looks at the samples near it only.
+TEST_F(ChartTest, RepaintOfTheNewestSegmentDrawsOnlyItsNeighbourhood) {
+    std::vector<std::pair<int, double>> samples;
+    for (int i = 1; i <= 20000; ++i) samples.emplace_back(i, 5.0 - i * 1e-5);
+    AddTest("T", samples);
+    Paint();
+    RecordingSurface part;
+    const int x = 63 + view.AmpHrOffset(CDravikDoc::AmpHours(20000, 1.0));
+    part.paintRect = {x - 2, 0, x + 2, 500};
+    view.OnDraw(part);
+    const auto curves = part.Of("polyline");
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_LT(curves[0].points.size(), 200u);
+    EXPECT_EQ(curves[0].points.back(), (Point{x, 437 - view.VoltOffset(5.0 - 20000 * 1e-5)}));
+}
+
+TEST_F(ChartTest, EmptyDocumentGoesBackToAutomatic) {
+    AddTest("T", {{0, 5.0}});
+    view.m_bAutomatic = false;
+    doc.OnNewDocument();
+    EXPECT_TRUE(view.m_bAutomatic);
+    EXPECT_GE(viewHost.invalidations, 1);
+    EXPECT_GE(viewHost.menuRebuilds, 1);
+}
+
+}  // namespace
