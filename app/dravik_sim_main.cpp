@@ -18,7 +18,7 @@ void OnSignal(int) {
 int Usage(const std::string& error) {
     std::cerr << "dravik-sim: " << error
               << "\nusage: dravik-sim --listen unix:PATH [--battery TYPE,CELLS,AH] [--speed N]\n"
-                 "                  [--faults SPEC] [--product TEXT] [--second-id TEXT] [--legacy]\n"
+                 "                  [--faults LIST] [--product TEXT] [--second-id TEXT] [--legacy]\n"
                  "                  [--no-probe]\n"
                  "faults: checksum=N,stale=N,zero=N,short=N,noanswer=N,unplug=N,nofan\n";
     return 2;

@@ -185,7 +185,7 @@ TEST_F(SimTest, InternalTemperatureRisesWithPowerAndFallsWithTheFan) {
 
 struct FaultCase {
     const char* name;
-    const char* spec;
+    const char* faults;
     int reads;     // ReadStatus calls after the open
     int failures;  // of them, how many fail
 };
@@ -195,7 +195,7 @@ class FaultTest : public SimTest, public ::testing::WithParamInterface<FaultCase
 TEST_P(FaultTest, GivesTheDeviceBehaviour) {
     SimulatedAnalyzer::Options options;
     std::string error;
-    ASSERT_TRUE(FaultPlan::Parse(GetParam().spec, options.faults, error)) << error;
+    ASSERT_TRUE(FaultPlan::Parse(GetParam().faults, options.faults, error)) << error;
     Make(options);
     ASSERT_TRUE(Open().GetOpenStatus());
     int failures = 0;
