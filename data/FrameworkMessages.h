@@ -15,6 +15,7 @@ inline constexpr const char* kHardIo = "A hardware I/O error was reported while 
 
 // Data exchange and validation.
 inline constexpr const char* kEnterNumber = "Please enter a number.";
+inline constexpr const char* kEnterInteger = "Please enter an integer.";
 inline constexpr const char* kNumberRange = "Please enter a number between %1 and %2.";
 inline constexpr const char* kIntegerRange = "Please enter an integer between %1 and %2.";
 

@@ -1,0 +1,34 @@
+#include "app/DravikCommandLine.h"
+
+#include <cstdlib>
+
+#include "app/ArgumentParser.h"
+
+bool DravikCommandLine::Parse(int argc, char** argv, std::string& error) {
+    ArgumentParser args({"--device", "--print", "--sim-battery", "--sim-speed"}, {"--simulate"});
+    if (!args.Parse(argc, argv, 1, error)) return false;
+    if (args.Has("--simulate") && args.Has("--device")) {
+        error = "give either --simulate or --device URI";
+        return false;
+    }
+    if (args.Has("--simulate")) deviceUri = "sim";
+    deviceUri = args.Value("--device", deviceUri);
+    if (args.Has("--sim-battery") && !BatteryModel::Parse(args.Value("--sim-battery"), simulator.battery, error))
+        return false;
+    if (args.Has("--sim-speed")) {
+        char* end = nullptr;
+        const std::string text = args.Value("--sim-speed");
+        simulator.speed = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !(simulator.speed > 0) || simulator.speed > 1e6) {
+            error = "--sim-speed needs a factor above 0";
+            return false;
+        }
+    }
+    fileToPrint = args.Value("--print");
+    if (args.Positional().size() > 1 || (!fileToPrint.empty() && !args.Positional().empty())) {
+        error = "one test file at most";
+        return false;
+    }
+    if (!args.Positional().empty()) fileToOpen = args.Positional().front();
+    return true;
+}

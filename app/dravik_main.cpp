@@ -1,0 +1,80 @@
+// dravik: the windowed program.
+#include <QApplication>
+#include <QMessageBox>
+#include <clocale>
+#include <iostream>
+
+#include "app/DravikCommandLine.h"
+#include "control/AppMessages.h"
+#include "control/CDravikApp.h"
+#include "data/AppStrings.h"
+#include "data/CDravikDoc.h"
+#include "data/RecentFileList.h"
+#include "dialogs/QtModalDialogs.h"
+#include "mainwnd/CMainFrame.h"
+#include "platform/DeviceChangeMonitor.h"
+#include "platform/DocumentsFolder.h"
+#include "platform/InstanceLock.h"
+#include "platform/QtFileDialogs.h"
+#include "platform/QtPrompter.h"
+#include "platform/QtSettingsStore.h"
+#include "platform/SteadyClock.h"
+#include "platform/UsbBackend.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    // Dates in the user's language; numbers in files and boxes with a period.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(AppStrings::kAppTitle);
+    QApplication::setWindowIcon(QIcon(":/icons/dravik.svg"));
+
+    DravikCommandLine commandLine;
+    std::string error;
+    if (!commandLine.Parse(argc, argv, error)) {
+        std::cerr << "dravik: " << error
+                  << "\nusage: dravik [--simulate | --device URI] [--sim-battery TYPE,CELLS,AH] [--sim-speed N]\n"
+                     "              [FILE.bt1 | --print FILE.bt1]\n";
+        return 2;
+    }
+
+    // One instance per user: a second one says so and ends, touching nothing.
+    InstanceLock lock(InstanceLock::kName);
+    if (!lock.Acquired()) {
+        QMessageBox box(QMessageBox::NoIcon, AppStrings::kAppTitle, AppMessages::kSingleInstance, QMessageBox::Ok);
+        box.exec();
+        return 0;
+    }
+
+    SteadyClock clock;
+    auto backend = UsbBackend::Create(commandLine.deviceUri, clock, commandLine.simulator, error);
+    if (!backend) {
+        std::cerr << "dravik: " << error << "\n";
+        return 2;
+    }
+    QtSettingsStore settings;
+    QtPrompter prompter;
+    QtFileDialogs files;
+    QtModalDialogs dialogs(prompter);
+    RecentFileList recent;
+    recent.Load(settings);
+
+    CDravikApp app(backend->Library(), clock, prompter, settings);
+    app.LoadPreferences();
+    CDravikDoc doc(app, prompter, files, &recent);
+    app.m_strDocumentsFolder = DocumentsFolder::Find();
+    if (app.m_strDefaultFolder.empty()) app.m_strDefaultFolder = app.m_strDocumentsFolder;
+    DocumentsFolder::Create(app.m_strDefaultFolder);
+
+    DeviceChangeMonitor monitor(*backend);
+    const std::string helpFolder = QApplication::applicationDirPath().toLocal8Bit().toStdString() + "/FNMArdan.help";
+    CMainFrame frame({app, doc, prompter, files, dialogs, recent, &monitor, helpFolder});
+    if (!frame.Create()) return 1;
+
+    const std::string& file = !commandLine.fileToPrint.empty() ? commandLine.fileToPrint : commandLine.fileToOpen;
+    if (file.empty()) doc.OnFileNew();
+    else if (doc.OpenDocumentFile(file) != DocumentBase::OpenOutcome::Opened) return 1;
+
+    frame.show();
+    app.ConnectDevice();
+    return application.exec();
+}

@@ -1,0 +1,77 @@
+#include "dialogs/DataExchange.h"
+
+#include <QLineEdit>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "data/FrameworkMessages.h"
+#include "data/Prompter.h"
+#include "data/TextFormat.h"
+
+namespace {
+
+std::string Replace12(std::string text, const std::string& a, const std::string& b) {
+    text.replace(text.find("%1"), 2, a);
+    text.replace(text.find("%2"), 2, b);
+    return text;
+}
+
+// The whole text, blanks around it allowed, must be one number.
+bool ParseDouble(const QString& text, double& value) {
+    const std::string s = text.trimmed().toStdString();
+    if (s.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(s.c_str(), &end);
+    return *end == '\0';
+}
+
+}  // namespace
+
+void DataExchange::Show(QLineEdit* edit, float value) { edit->setText(QString::fromStdString(Format("%.6g", value))); }
+
+void DataExchange::Show(QLineEdit* edit, double value) {
+    edit->setText(QString::fromStdString(Format("%.15g", value)));
+}
+
+void DataExchange::Show(QLineEdit* edit, int value) { edit->setText(QString::number(value)); }
+
+bool DataExchange::Fail(QLineEdit* edit, const std::string& message) {
+    m_prompter.Message(message, Prompter::Icon::Exclamation);
+    edit->setFocus();
+    edit->selectAll();
+    return false;
+}
+
+bool DataExchange::Read(QLineEdit* edit, float& value) {
+    double v = 0;
+    if (!ParseDouble(edit->text(), v)) return Fail(edit, FrameworkMessages::kEnterNumber);
+    value = static_cast<float>(v);
+    return true;
+}
+
+bool DataExchange::Read(QLineEdit* edit, double& value) {
+    if (!ParseDouble(edit->text(), value)) return Fail(edit, FrameworkMessages::kEnterNumber);
+    return true;
+}
+
+bool DataExchange::Read(QLineEdit* edit, int& value) {
+    const std::string s = edit->text().trimmed().toStdString();
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
+        return Fail(edit, FrameworkMessages::kEnterInteger);
+    value = static_cast<int>(v);
+    return true;
+}
+
+bool DataExchange::Range(QLineEdit* edit, double value, double low, double high) {
+    if (value >= low && value <= high) return true;
+    return Fail(edit, Replace12(FrameworkMessages::kNumberRange, Format("%.6g", low), Format("%.6g", high)));
+}
+
+bool DataExchange::Range(QLineEdit* edit, int value, int low, int high) {
+    if (value >= low && value <= high) return true;
+    return Fail(edit, Replace12(FrameworkMessages::kIntegerRange, std::to_string(low), std::to_string(high)));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+class Prompter;
+class QLineEdit;
+
+// Moves numbers between edit boxes and values as the dialogs' data exchange
+// does: showing a float in the general format, reading it back strictly, and
+// refusing a non-number or a value out of range with the standard message,
+// the focus back on the box.
+class DataExchange {
+public:
+    explicit DataExchange(Prompter& prompter) : m_prompter(prompter) {}
+
+    static void Show(QLineEdit* edit, float value);
+    static void Show(QLineEdit* edit, double value);
+    static void Show(QLineEdit* edit, int value);
+
+    bool Read(QLineEdit* edit, float& value);
+    bool Read(QLineEdit* edit, double& value);
+    bool Read(QLineEdit* edit, int& value);
+    bool Range(QLineEdit* edit, double value, double low, double high);
+    bool Range(QLineEdit* edit, int value, int low, int high);
+
+private:
+    bool Fail(QLineEdit* edit, const std::string& message);
+
+    Prompter& m_prompter;
+};

@@ -1,0 +1,41 @@
+#include "dialogs/UpDownControl.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+UpDownControl::UpDownControl(QWidget* parent) : QWidget(parent) {
+    m_pUp = new QToolButton(this);
+    m_pDown = new QToolButton(this);
+    m_pUp->setArrowType(Qt::UpArrow);
+    m_pDown->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {m_pUp, m_pDown}) {
+        b->setAutoRepeat(true);
+        b->setFixedSize(16, 11);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pUp);
+    layout->addWidget(m_pDown);
+    setFocusPolicy(Qt::TabFocus);
+    connect(m_pUp, &QToolButton::clicked, this, [this] { Step(+1); });
+    connect(m_pDown, &QToolButton::clicked, this, [this] { Step(-1); });
+}
+
+void UpDownControl::SetRange(int low, int high) {
+    m_nLow = low;
+    m_nHigh = high;
+}
+
+void UpDownControl::SetPos(int position) { m_nPos = std::clamp(position, m_nLow, m_nHigh); }
+
+void UpDownControl::Step(int direction) {
+    if (m_pBuddy) m_nPos = m_pBuddy->text().toInt();
+    SetPos(m_nPos + direction);
+    if (m_pBuddy) m_pBuddy->setText(QString::number(m_nPos));
+    emit PositionChanged(m_nPos);
+}

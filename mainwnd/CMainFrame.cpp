@@ -1,0 +1,466 @@
+#include "mainwnd/CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "control/AppMessages.h"
+#include "control/CDravikApp.h"
+#include "control/WindowPlacement.h"
+#include "data/AppStrings.h"
+#include "data/CDravikDoc.h"
+#include "data/Prompter.h"
+#include "data/RecentFileList.h"
+#include "data/Rounding.h"
+#include "data/TextFormat.h"
+#include "device/AnalyzerDevice.h"
+#include "device/Conversions.h"
+#include "dialogs/ModalDialogs.h"
+#include "mainwnd/ChartViewWidget.h"
+#include "mainwnd/CommandIds.h"
+#include "mainwnd/ReadoutPanel.h"
+#include "mainwnd/TestSettingsBar.h"
+#include "platform/DeviceChangeMonitor.h"
+#include "platform/HelpViewer.h"
+
+namespace C = CommandIds;
+
+namespace {
+
+constexpr const char* kHelpIntroduction = "Ardan Manual Introduction.htm";
+
+QString Tip(const QString& prompt) {
+    const int at = prompt.indexOf('\n');
+    return at < 0 ? QString() : prompt.mid(at + 1);
+}
+
+QString StatusText(const QString& prompt) {
+    const int at = prompt.indexOf('\n');
+    return at < 0 ? prompt : prompt.left(at);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(Services services, bool timers)
+    : m_app(services.app),
+      m_doc(services.doc),
+      m_prompter(services.prompter),
+      m_files(services.files),
+      m_dialogs(services.dialogs),
+      m_recent(services.recent),
+      m_pMonitor(services.monitor),
+      m_strHelpFolder(std::move(services.helpFolder)),
+      m_bTimers(timers),
+      m_sampler(services.app) {
+    m_app.SetFrame(this);
+    m_app.SetSampler(&m_sampler);
+    m_doc.SetTitleListener([this] {
+        setWindowTitle(QString::fromLocal8Bit(m_doc.GetTitle().c_str()) + " - " + AppStrings::kAppTitle);
+    });
+    setWindowIcon(QIcon(":/icons/dravik.svg"));
+}
+
+CMainFrame::~CMainFrame() {
+    m_doc.SetTitleListener({});
+    m_app.SetFrame(nullptr);
+    m_app.SetSampler(nullptr);
+}
+
+void CMainFrame::PreCreateWindow() {
+    // As wide as the settings bar's 371 dialog units and some, never wider
+    // than the screen; at most 500 pixels high.
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(0, 0, 1024, 768);
+    const int average = QFontMetrics(QApplication::font()).averageCharWidth();
+    const int width = std::min(average * 371 / 4 + 100, screen.width());
+    resize(width, std::min(screen.height(), 500));
+}
+
+bool CMainFrame::Create() {
+    PreCreateWindow();
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    auto* bar = statusBar();
+    bar->showMessage("Ready");
+    for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+        auto* pane = new QLabel(indicator);
+        pane->setEnabled(false);
+        bar->addPermanentWidget(pane);
+    }
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pSettingsBar = new TestSettingsBar(m_app, m_prompter);
+    layout->addWidget(m_pSettingsBar);
+    m_pSettingsBar->Initialize();
+    auto* row = new QHBoxLayout;
+    m_pChart = new ChartViewWidget(&m_doc);
+    m_pReadouts = new ReadoutPanel;
+    row->addWidget(m_pChart, 1);
+    row->addWidget(m_pReadouts);
+    layout->addLayout(row, 1);
+    setCentralWidget(central);
+    connect(m_pSettingsBar, &TestSettingsBar::StartStopClicked, this, &CMainFrame::OnStartStopButton);
+    m_pChart->View().OnInitialUpdate();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    WindowPlacement placement;
+    if (m_app.m_bSaveWindowPos && m_app.LoadWindowPlacement("Main", placement)) {
+        setGeometry(placement.left, placement.top, placement.right - placement.left, placement.bottom - placement.top);
+        if (placement.showCmd == 3) setWindowState(Qt::WindowMaximized);
+    }
+
+    if (m_bTimers) {
+        m_pTimer = new QTimer(this);
+        connect(m_pTimer, &QTimer::timeout, this, &CMainFrame::OnTimer);
+        m_pTimer->start(Sampler::kTickMs);
+    }
+    m_bDeviceNotifications = m_pMonitor != nullptr;
+    if (m_bTimers && m_pMonitor) {
+        m_pDeviceTimer = new QTimer(this);
+        connect(m_pDeviceTimer, &QTimer::timeout, this, &CMainFrame::PollDeviceChanges);
+        m_pDeviceTimer->start(1000);
+    }
+    UpdateCommandUI();
+    return true;
+}
+
+QAction* CMainFrame::Add(int id, const QString& text, const QString& prompt, std::function<void()> handler,
+                         const QString& icon, const QList<QKeySequence>& keys) {
+    auto* action = new QAction(text, this);
+    if (!icon.isEmpty()) action->setIcon(QIcon(icon));
+    action->setStatusTip(StatusText(prompt));
+    if (!Tip(prompt).isEmpty()) action->setToolTip(Tip(prompt));
+    if (!keys.isEmpty()) action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, [this, handler] {
+        if (handler) handler();
+        UpdateCommandUI();
+    });
+    m_actions[id] = action;
+    return action;
+}
+
+QAction* CMainFrame::Action(int id) const {
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::CreateActions() {
+    using K = QKeySequence;
+    Add(C::kFileNew, "&New...", "Create a new document\nNew Test", [this] { m_doc.OnFileNew(); }, ":/icons/new.svg",
+        {K("Ctrl+N")});
+    Add(C::kFileOverlay, "&Overlay...", "Open and overlay an existing document\nOverlay",
+        [this] { m_doc.OnFileOverlay(); }, ":/icons/overlay.svg", {K("Ctrl+O")});
+    Add(C::kFileOpen, "O&pen...", "Open an existing document\nOpen", [this] { m_doc.OnFileOpenTest(); });
+    Add(C::kFileClose, "&Close", "Close this test\nClose", [this] { m_doc.OnFileClose(); });
+    Add(C::kFileSave, "&Save", "Save the active document\nSave", [this] { m_doc.OnFileSave(); }, ":/icons/save.svg",
+        {K("Ctrl+S")});
+    Add(C::kFileSaveAs, "Save &As...", "Save the active document with a new name\nSave As",
+        [this] { m_doc.OnFileSaveAs(); });
+    Add(C::kFileExport, "Export...", "Save data from the active test\nExport", [this] { m_doc.OnFileExport(); });
+    for (int i = 0; i < 4; ++i) {
+        m_pRecentActions[i] = Add(C::kFileRecent + i, "", "Open this document", [this, i] {
+            m_doc.OpenRecentFile(static_cast<std::size_t>(i));
+            RefreshRecentFiles();
+        });
+    }
+    Add(C::kAppExit, "E&xit", "Quit the application; prompts to save documents\nExit", [this] { close(); });
+
+    Add(C::kEditUndo, "&Undo", "Undo the last action\nUndo", nullptr, {}, {K("Ctrl+Z"), K("Alt+Backspace")});
+    Add(C::kEditCut, "Cu&t", "Cut the selection and put it on the Clipboard\nCut", [this] { OnEditCommand(C::kEditCut); },
+        ":/icons/cut.svg", {K("Ctrl+X"), K("Shift+Del")});
+    Add(C::kEditCopy, "&Copy", "Copy the selection and put it on the Clipboard\nCopy",
+        [this] { OnEditCommand(C::kEditCopy); }, ":/icons/copy.svg", {K("Ctrl+C"), K("Ctrl+Ins")});
+    Add(C::kEditPaste, "&Paste", "Insert Clipboard contents\nPaste", [this] { OnEditCommand(C::kEditPaste); },
+        ":/icons/paste.svg", {K("Ctrl+V"), K("Shift+Ins")});
+    Add(C::kEditPreferences, "&Preferences...", "Set program preferences", [this] { OnPreferences(); });
+    Add(C::kEditCalibrateTemp, "Calibrate &Temp Probe...", "Calibrate the Ardan's temperature probe",
+        [this] { OnCalibrateTemp(); });
+    Add(C::kEditLabCalibrate, "&Lab Calibrate...", "Calibrate Ardan device", [this] { OnLabCalibrate(); });
+
+    Add(C::kTestStart, "&Start", "Start a new test\nStart", [this] { m_app.StartTest(); }, ":/icons/start.svg");
+    Add(C::kTestStop, "Sto&p", "Stop the test currently running\nStop", [this] { m_app.StopTest(); },
+        ":/icons/stop.svg");
+
+    Add(C::kHelpContents, "&Contents", "Help Contents\nHelp", [this] { OnHelp(C::kHelpContents); },
+        ":/icons/help.svg");
+    Add(C::kHelpIndex, "&Index", "Help Index", [this] { OnHelp(C::kHelpIndex); });
+    Add(C::kHelpSearch, "&Search", "Help Search", [this] { OnHelp(C::kHelpSearch); });
+    Add(C::kAppAbout, "&About Ardan...", "Display program information, version number and copyright\nAbout",
+        [this] { OnAbout(); });
+}
+
+void CMainFrame::CreateMenus() {
+    m_pFileMenu = menuBar()->addMenu("&File");
+    for (int id : {C::kFileNew, C::kFileOverlay, C::kFileOpen, C::kFileClose}) m_pFileMenu->addAction(Action(id));
+    m_pFileMenu->addSeparator();
+    for (int id : {C::kFileSave, C::kFileSaveAs, C::kFileExport}) m_pFileMenu->addAction(Action(id));
+    m_pFileMenu->addSeparator();
+    for (QAction* recent : m_pRecentActions) m_pFileMenu->addAction(recent);
+    m_pFileMenu->addSeparator();
+    m_pFileMenu->addAction(Action(C::kAppExit));
+    connect(m_pFileMenu, &QMenu::aboutToShow, this, [this] {
+        RefreshRecentFiles();
+        UpdateCommandUI();
+    });
+    RefreshRecentFiles();
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    edit->addAction(Action(C::kEditUndo));
+    edit->addSeparator();
+    for (int id : {C::kEditCut, C::kEditCopy, C::kEditPaste}) edit->addAction(Action(id));
+    edit->addSeparator();
+    for (int id : {C::kEditPreferences, C::kEditCalibrateTemp, C::kEditLabCalibrate}) edit->addAction(Action(id));
+    connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+
+    QMenu* view = menuBar()->addMenu("&View");
+    m_actions[C::kViewToolbar] = view->addAction("&Toolbar");
+    m_actions[C::kViewStatusBar] = view->addAction("&Status Bar");
+    Action(C::kViewToolbar)->setStatusTip("Show or hide the toolbar");
+    Action(C::kViewStatusBar)->setStatusTip("Show or hide the status bar");
+
+    m_pTestMenu = menuBar()->addMenu("&Test");
+    m_pTestMenu->addAction(Action(C::kTestStart));
+    m_pTestMenu->addAction(Action(C::kTestStop));
+    m_pTestMenu->addSeparator();
+    connect(m_pTestMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    for (int id : {C::kHelpContents, C::kHelpIndex, C::kHelpSearch}) help->addAction(Action(id));
+    help->addSeparator();
+    help->addAction(Action(C::kAppAbout));
+}
+
+void CMainFrame::CreateToolBar() {
+    QToolBar* tools = addToolBar("Toolbar");
+    tools->setMovable(false);
+    tools->setIconSize(QSize(16, 16));
+    for (int id : std::initializer_list<int>{C::kFileNew, C::kFileOverlay, C::kFileSave, 0, C::kEditCut, C::kEditCopy, C::kEditPaste, 0,
+                   C::kTestStart, C::kTestStop, 0, C::kHelpContents}) {
+        if (id == 0) tools->addSeparator();
+        else tools->addAction(Action(id));
+    }
+    QAction* toggle = Action(C::kViewToolbar);
+    toggle->setCheckable(true);
+    toggle->setChecked(true);
+    connect(toggle, &QAction::toggled, tools, &QToolBar::setVisible);
+    QAction* status = Action(C::kViewStatusBar);
+    status->setCheckable(true);
+    status->setChecked(true);
+    connect(status, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
+}
+
+void CMainFrame::RefreshRecentFiles() {
+    const auto& entries = m_recent.Entries();
+    for (int i = 0; i < 4; ++i) {
+        QAction* action = m_pRecentActions[i];
+        if (static_cast<std::size_t>(i) < entries.size()) {
+            action->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromLocal8Bit(entries[i].c_str())));
+            action->setVisible(true);
+        } else {
+            action->setText("Recent File");
+            action->setVisible(i == 0);
+            action->setEnabled(false);
+        }
+    }
+}
+
+void CMainFrame::UpdateCommandUI() {
+    const bool running = m_app.GetTestState() == TestState::Running;
+    const bool stopped = m_app.GetTestState() == TestState::Stopped;
+    const auto enable = [this](int id, bool on) {
+        if (QAction* a = Action(id)) a->setEnabled(on);
+    };
+    enable(C::kTestStart, stopped);
+    enable(C::kTestStop, running);
+    for (int id : {C::kFileNew, C::kFileOverlay, C::kFileOpen, C::kFileSave, C::kFileSaveAs, C::kFilePrint,
+                   C::kFilePrintPreview})
+        enable(id, !running);
+    enable(C::kFileExport, stopped);
+    enable(C::kEditUndo, false);
+    enable(C::kEditCalibrateTemp, m_app.m_pDevice != nullptr);
+    enable(C::kChartProperties, m_doc.Current() != nullptr);
+    for (int i = 0; i < 4; ++i)
+        m_pRecentActions[i]->setEnabled(static_cast<std::size_t>(i) < m_recent.Entries().size());
+
+    // The edit commands serve the edit boxes.
+    const auto* edit = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+    const bool selection = edit && edit->hasSelectedText();
+    const QMimeData* clip = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
+    enable(C::kEditCut, selection);
+    enable(C::kEditCopy, selection);
+    enable(C::kEditPaste, edit && !edit->isReadOnly() && clip && clip->hasText());
+}
+
+void CMainFrame::OnEditCommand(int id) {
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!edit) return;
+    if (id == C::kEditCut) edit->cut();
+    if (id == C::kEditCopy) edit->copy();
+    if (id == C::kEditPaste) edit->paste();
+}
+
+void CMainFrame::OnTimer() {
+    m_sampler.OnTimer();
+    UpdateCommandUI();
+}
+
+void CMainFrame::PollDeviceChanges() {
+    if (!m_pMonitor || !m_bDeviceNotifications) return;
+    const DeviceChange change = m_pMonitor->Poll();
+    if (change != DeviceChange::None) m_app.OnDeviceChange(change, m_pMonitor->IsUsbDevicePresent());
+}
+
+// ---- FrameHooks
+
+void CMainFrame::UpdateReadouts() {
+    if (m_pReadouts) m_pReadouts->Update(m_app, &m_doc);
+}
+
+void CMainFrame::SetTestName(const std::string& name) {
+    if (m_pSettingsBar) m_pSettingsBar->SetTestName(name);
+}
+
+bool CMainFrame::IsTestNameEmpty() const { return !m_pSettingsBar || m_pSettingsBar->IsTestNameEmpty(); }
+
+void CMainFrame::SetRunningIcon(bool running) {
+    if (m_pSettingsBar) m_pSettingsBar->SetRunningIcon(running);
+    UpdateCommandUI();
+}
+
+void CMainFrame::SetCellsFromVoltage(float volts) {
+    if (m_pSettingsBar) m_pSettingsBar->SetCellsFromVoltage(volts);
+}
+
+void CMainFrame::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+void CMainFrame::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+bool CMainFrame::TransferTestSettings(TestSettings& settings) {
+    return m_pSettingsBar && m_pSettingsBar->Pull(settings);
+}
+
+TestSettings CMainFrame::LastTestSettings() const {
+    return m_pSettingsBar ? m_pSettingsBar->LastValues() : TestSettings{};
+}
+
+void CMainFrame::ApplySavedTestSettings(const TestSettings& settings) {
+    if (m_pSettingsBar) m_pSettingsBar->ApplySaved(settings);
+}
+
+int CMainFrame::RunPreviousTestDialog() { return m_dialogs.RunPreviousTest(this); }
+
+// ---- Commands
+
+void CMainFrame::OnStartStopButton() {
+    if (m_app.GetTestState() != TestState::Stopped) m_app.StopTest();
+    else m_app.StartTest();
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnPreferences() {
+    CPreferencesDialog::Values v;
+    v.temperatureUnits = m_app.m_bFahrenheit ? 0 : 1;
+    v.saveWindowPlacement = m_app.m_bSaveWindowPos;
+    v.monochrome = m_app.m_bMonochromePrinter;
+    v.probePresent = m_app.m_dProbeTempC < 999.0;
+    if (v.probePresent) {
+        v.stopAtTemperature = m_app.m_bTempLimit;
+        v.temperatureLimit = m_app.m_bFahrenheit ? m_app.m_fTempLimitF : m_app.m_fTempLimitC;
+    }
+    if (!m_dialogs.RunPreferences(this, v)) return;
+    m_app.m_bFahrenheit = v.temperatureUnits == 0;
+    if (v.probePresent) {
+        m_app.m_bTempLimit = v.stopAtTemperature;
+        if (m_app.m_bFahrenheit) {
+            m_app.m_fTempLimitF = v.temperatureLimit;
+            m_app.m_fTempLimitC = static_cast<float>((v.temperatureLimit - 32) * 0.5555555555555556);
+        } else {
+            m_app.m_fTempLimitC = v.temperatureLimit;
+            m_app.m_fTempLimitF = static_cast<float>(v.temperatureLimit * 1.8 + 32);
+        }
+    } else {
+        m_app.m_bTempLimit = false;
+    }
+    m_app.m_bMonochromePrinter = v.monochrome;
+    m_app.m_bSaveWindowPos = v.saveWindowPlacement;
+    m_app.SavePreferences();
+    UpdateReadouts();
+}
+
+void CMainFrame::OnCalibrateTemp() {
+    float celsius = RoundToDecimals(static_cast<float>(m_app.m_dProbeTempC), 1);
+    float fahrenheit = RoundToDecimals(static_cast<float>(m_app.m_dProbeTempF), 1);
+    if (!m_dialogs.RunCalibrateTemp(this, celsius, fahrenheit) || !m_app.m_pDevice) return;
+    m_app.m_nExtTempOffset = static_cast<int>(ProbeTempToCount(fahrenheit)) - m_app.m_pDevice->GetProbeCount();
+    m_app.SavePreferences();
+}
+
+void CMainFrame::OnLabCalibrate() {
+    int offset = m_app.m_nLabCalCurrentOffset;
+    if (!m_dialogs.RunLabCalibrate(this, offset)) return;
+    m_app.m_nLabCalCurrentOffset = offset;
+    m_app.SavePreferences();
+}
+
+void CMainFrame::OnAbout() {
+    m_dialogs.RunAbout(this, Format("%s Version %s", AppStrings::kAppTitle, AppStrings::kVersion),
+                       "The program of the Ardan battery analyzer.", m_app.DeviceInformation());
+}
+
+void CMainFrame::OnHelp(int id) {
+    const QString folder = QString::fromLocal8Bit(m_strHelpFolder.c_str());
+    if (!HelpViewer::Available(folder)) {
+        m_prompter.Message(AppMessages::k139, Prompter::Icon::Exclamation);
+        return;
+    }
+    if (!m_pHelp) m_pHelp = new HelpViewer(folder, this);
+    if (id == C::kHelpIndex) m_pHelp->ShowIndex();
+    else if (id == C::kHelpSearch) m_pHelp->ShowSearch();
+    else m_pHelp->ShowContents(kHelpIntroduction);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    m_app.StopTest();
+    // Device notifications end here, whether or not the window closes.
+    m_bDeviceNotifications = false;
+    if (m_pDeviceTimer) m_pDeviceTimer->stop();
+    if (!m_doc.SaveModified()) {
+        event->ignore();
+        return;
+    }
+    m_doc.OnCloseDocument();
+    OnDestroy();
+    event->accept();
+}
+
+void CMainFrame::OnDestroy() {
+    WindowPlacement placement;
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    placement.showCmd = isMinimized() ? WindowPlacement::kShowMinimized : isMaximized() ? 3 : 1;
+    placement.left = normal.left();
+    placement.top = normal.top();
+    placement.right = normal.left() + normal.width();
+    placement.bottom = normal.top() + normal.height();
+    m_app.SaveWindowPlacement("Main", placement);
+    m_app.SaveTestSettings();
+    m_app.SavePreferences();
+    m_recent.Save(m_app.Settings());
+    if (m_pTimer) m_pTimer->stop();
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QMainWindow>
+#include <map>
+#include <memory>
+
+#include "control/FrameHooks.h"
+#include "control/Sampler.h"
+
+class CDravikApp;
+class ChartViewWidget;
+class DeviceChangeMonitor;
+class FileDialogs;
+class HelpViewer;
+class ModalDialogs;
+class Prompter;
+class QAction;
+class QMenu;
+class QTimer;
+class ReadoutPanel;
+class RecentFileList;
+class TestSettingsBar;
+
+// The main window: menus, toolbar and status bar, the test-settings bar,
+// the chart and the readout panel; the 100 ms sampling timer, device
+// changes, and every command.
+class CMainFrame : public QMainWindow, public FrameHooks {
+    Q_OBJECT
+public:
+    struct Services {
+        CDravikApp& app;
+        CDravikDoc& doc;
+        Prompter& prompter;
+        FileDialogs& files;
+        ModalDialogs& dialogs;
+        RecentFileList& recent;
+        DeviceChangeMonitor* monitor = nullptr;  // none: no device notifications
+        std::string helpFolder;
+    };
+
+    // With `timers` false nothing runs by itself: tests drive OnTimer().
+    CMainFrame(Services services, bool timers = true);
+    ~CMainFrame() override;
+
+    // Makes the bars, the panel and the view, restores the placement and
+    // starts the timer, in that order.
+    bool Create();
+    void OnTimer();
+    void PollDeviceChanges();
+    void UpdateCommandUI();
+    QAction* Action(int id) const;
+    QMenu* TestMenu() const { return m_pTestMenu; }
+
+    TestSettingsBar& SettingsBar() { return *m_pSettingsBar; }
+    ReadoutPanel& Readouts() { return *m_pReadouts; }
+    ChartViewWidget& ChartView() { return *m_pChart; }
+    Sampler& GetSampler() { return m_sampler; }
+
+    // FrameHooks.
+    void UpdateReadouts() override;
+    void SetTestName(const std::string& name) override;
+    bool IsTestNameEmpty() const override;
+    void SetRunningIcon(bool running) override;
+    void SetCellsFromVoltage(float volts) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    CDravikDoc* GetActiveDocument() override { return &m_doc; }
+    bool TransferTestSettings(TestSettings& settings) override;
+    TestSettings LastTestSettings() const override;
+    void ApplySavedTestSettings(const TestSettings& settings) override;
+    int RunPreviousTestDialog() override;
+
+    // Commands of the main frame.
+    void OnPreferences();
+    void OnCalibrateTemp();
+    void OnLabCalibrate();
+    void OnStartStopButton();
+    void OnAbout();
+    void OnHelp(int id);
+    void OnEditCommand(int id);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void PreCreateWindow();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void RefreshRecentFiles();
+    void RebuildRemoveTestMenu();
+    void OnDestroy();
+    QAction* Add(int id, const QString& text, const QString& prompt, std::function<void()> handler,
+                 const QString& icon = {}, const QList<QKeySequence>& keys = {});
+
+    CDravikApp& m_app;
+    CDravikDoc& m_doc;
+    Prompter& m_prompter;
+    FileDialogs& m_files;
+    ModalDialogs& m_dialogs;
+    RecentFileList& m_recent;
+    DeviceChangeMonitor* m_pMonitor;
+    std::string m_strHelpFolder;
+    bool m_bTimers;
+
+    TestSettingsBar* m_pSettingsBar = nullptr;
+    ReadoutPanel* m_pReadouts = nullptr;
+    ChartViewWidget* m_pChart = nullptr;
+    Sampler m_sampler;
+    QTimer* m_pTimer = nullptr;
+    QTimer* m_pDeviceTimer = nullptr;
+    bool m_bDeviceNotifications = false;
+    std::map<int, QAction*> m_actions;
+    QMenu* m_pFileMenu = nullptr;
+    QMenu* m_pTestMenu = nullptr;
+    QMenu* m_pRemoveTestMenu = nullptr;
+    QAction* m_pRecentActions[4] = {};
+    HelpViewer* m_pHelp = nullptr;
+};

@@ -1,0 +1,114 @@
+#include "mainwnd/ReadoutPanel.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "control/CDravikApp.h"
+#include "data/CDravikDoc.h"
+#include "data/TextFormat.h"
+
+namespace {
+
+QLineEdit* Box() {
+    auto* box = new QLineEdit;
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight);
+    box->setFixedWidth(58);
+    box->setFocusPolicy(Qt::ClickFocus);
+    return box;
+}
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+QColor ReadoutPanel::BoxColour(TestState state) {
+    return state == TestState::Running ? QColor(255, 200, 200) : QColor(200, 255, 200);
+}
+
+QColor ReadoutPanel::StatusColour(TestState state) {
+    return state == TestState::Running ? QColor(128, 0, 0) : QColor(0, 128, 0);
+}
+
+ReadoutPanel::ReadoutPanel(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    const auto add = [layout](const char* label, QLineEdit* box) {
+        auto* caption = new QLabel(label);
+        caption->setAlignment(Qt::AlignCenter);
+        layout->addWidget(caption);
+        layout->addWidget(box, 0, Qt::AlignHCenter);
+    };
+    add("Voltage:", m_pVoltage = Box());
+    add("Current:", m_pCurrent = Box());
+    add("AmpHr:", m_pAmpHr = Box());
+    add("Watts:", m_pWatts = Box());
+    add("Temp:", m_pTemp = Box());
+    m_pFan = new QLabel;
+    m_pFan->setPixmap(QIcon(":/icons/fan.svg").pixmap(16, 16));
+    m_pFan->setToolTip("The fan is running");
+    m_pWarning = new QLabel;
+    m_pWarning->setPixmap(QIcon(":/icons/warning.svg").pixmap(16, 16));
+    m_pWarning->setToolTip("No analyzer connected");
+    auto* icons = new QHBoxLayout;
+    icons->addWidget(m_pFan);
+    icons->addWidget(m_pWarning);
+    layout->addLayout(icons);
+    m_pFan->hide();
+    m_pWarning->hide();
+    m_pStatus = new QLabel;
+    m_pStatus->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_pStatus->setWordWrap(true);
+    m_pStatus->setFixedWidth(70);
+    m_pStatus->setMinimumHeight(60);
+    layout->addWidget(m_pStatus);
+    layout->addStretch();
+    ApplyColours();
+}
+
+void ReadoutPanel::ApplyColours() {
+    for (QLineEdit* box : {m_pVoltage, m_pCurrent, m_pAmpHr, m_pWatts, m_pTemp}) {
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, BoxColour(m_nState));
+        box->setPalette(p);
+    }
+    QPalette p = m_pStatus->palette();
+    p.setColor(QPalette::WindowText, StatusColour(m_nState));
+    m_pStatus->setPalette(p);
+}
+
+void ReadoutPanel::Update(CDravikApp& app, const CDravikDoc* doc) {
+    m_nState = app.GetTestState();
+    const bool running = m_nState == TestState::Running;
+    const bool connected = app.m_pDevice != nullptr;
+    m_pWarning->setVisible(!connected);
+    m_pStatus->setText(connected ? (running ? "RUNNING" : "Stopped") : Text(app.m_strStatus));
+
+    if (app.m_tStart == 0) {
+        m_pAmpHr->clear();
+    } else {
+        const TestRun* test = doc ? doc->Current() : nullptr;
+        double ah = !running && test ? static_cast<double>(app.m_tStop - app.m_tStart) / 3600 * test->testAmps
+                                     : app.ElapsedSeconds() / 3600.0 * app.m_dCurrent;
+        if (ah < 0) ah = 0;
+        m_pAmpHr->setText(Text(Format(ah < 0.1 ? "%.3f" : "%.2f", ah)));
+    }
+    if (connected) {
+        m_pVoltage->setText(Text(Format("%.2f", app.m_dVoltage)));
+        m_pCurrent->setText(running ? Text(Format("%.2f", app.m_dCurrent)) : "0.00");
+        m_pWatts->setText(running ? Text(Format("%.1f", app.m_dVoltage * app.m_dCurrent)) : "0.0");
+        if (app.m_dProbeTempC < 999.0)
+            m_pTemp->setText(app.m_bFahrenheit ? Text(Format("%.1f", app.m_dProbeTempF)) + "\u00b0F"
+                                               : Text(Format("%.1f", app.m_dProbeTempC)) + "\u00b0C");
+        else
+            m_pTemp->setText("-");
+        m_pFan->setVisible(app.m_bFanRunning);
+    } else {
+        for (QLineEdit* box : {m_pVoltage, m_pCurrent, m_pWatts, m_pTemp}) box->clear();
+        m_pFan->hide();
+    }
+    ApplyColours();
+}

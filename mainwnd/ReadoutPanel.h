@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+#include "control/TestState.h"
+
+class CDravikApp;
+class CDravikDoc;
+class QLabel;
+class QLineEdit;
+
+// The live readings beside the chart: voltage, current, amp-hours, power and
+// battery temperature, the fan and no-analyzer icons and a status text. Green
+// while stopped, red while a test runs.
+class ReadoutPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReadoutPanel(QWidget* parent = nullptr);
+
+    // Fills the panel from the application's readings.
+    void Update(CDravikApp& app, const CDravikDoc* doc);
+
+    QLineEdit* Voltage() const { return m_pVoltage; }
+    QLineEdit* Current() const { return m_pCurrent; }
+    QLineEdit* AmpHr() const { return m_pAmpHr; }
+    QLineEdit* Watts() const { return m_pWatts; }
+    QLineEdit* Temp() const { return m_pTemp; }
+    QLabel* FanIcon() const { return m_pFan; }
+    QLabel* WarningIcon() const { return m_pWarning; }
+    QLabel* Status() const { return m_pStatus; }
+    TestState State() const { return m_nState; }
+
+    static QColor BoxColour(TestState state);
+    static QColor StatusColour(TestState state);
+
+private:
+    void ApplyColours();
+
+    TestState m_nState = TestState::Stopped;
+    QLineEdit* m_pVoltage;
+    QLineEdit* m_pCurrent;
+    QLineEdit* m_pAmpHr;
+    QLineEdit* m_pWatts;
+    QLineEdit* m_pTemp;
+    QLabel* m_pFan;
+    QLabel* m_pWarning;
+    QLabel* m_pStatus;
+};

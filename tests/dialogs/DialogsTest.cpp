@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "dialogs/CCalibrateTempDialog.h"
+#include "dialogs/CLabCalibrateDialog.h"
+#include "dialogs/CPreferencesDialog.h"
+#include "dialogs/CPreviousTestDialog.h"
+#include "dialogs/UpDownControl.h"
+#include "platform/QtFileDialogs.h"
+#include "tests/support/RecordingPrompter.h"
+
+namespace {
+
+CPreferencesDialog::Values WithProbe(int units, float limit) {
+    CPreferencesDialog::Values v;
+    v.temperatureUnits = units;
+    v.temperatureLimit = limit;
+    v.probePresent = true;
+    return v;
+}
+
+TEST(PreferencesDialog, UnitSwitchingRoundsToWholeDegrees) {
+    RecordingPrompter prompter;
+    CPreferencesDialog dialog(WithProbe(0, 140), prompter);
+    EXPECT_EQ(dialog.Limit()->text(), "140");
+    dialog.Celsius()->click();
+    EXPECT_EQ(dialog.Limit()->text(), "60");
+    dialog.Celsius()->click();  // already Celsius: untouched
+    EXPECT_EQ(dialog.Limit()->text(), "60");
+    dialog.Fahrenheit()->click();
+    EXPECT_EQ(dialog.Limit()->text(), "140");
+    dialog.Limit()->setText("100");
+    dialog.Celsius()->click();
+    EXPECT_EQ(dialog.Limit()->text(), "38");  // 37.78
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Result().temperatureUnits, 1);
+    EXPECT_FLOAT_EQ(dialog.Result().temperatureLimit, 38.0f);
+}
+
+TEST(PreferencesDialog, ProbeDecidesWhatCanBeChanged) {
+    RecordingPrompter prompter;
+    CPreferencesDialog::Values none;
+    none.temperatureUnits = 1;
+    none.stopAtTemperature = true;
+    CPreferencesDialog without(none, prompter);
+    EXPECT_FALSE(without.StopAtTemperature()->isEnabled());
+    EXPECT_FALSE(without.Limit()->isEnabled());
+    EXPECT_FALSE(without.Degrees()->isEnabled());
+
+    CPreferencesDialog with(WithProbe(1, 60), prompter);
+    EXPECT_TRUE(with.StopAtTemperature()->isEnabled());
+    EXPECT_FALSE(with.Limit()->isEnabled());  // the stop box is unchecked
+    with.StopAtTemperature()->click();
+    EXPECT_TRUE(with.Limit()->isEnabled());
+    with.Limit()->setText("hot");
+    with.accept();
+    EXPECT_EQ(prompter.shown.back().text, "Please enter a number.");
+    EXPECT_NE(with.result(), QDialog::Accepted);
+}
+
+TEST(CalibrateTempDialog, EditsKeptInStepAndRanges) {
+    RecordingPrompter prompter;
+    CCalibrateTempDialog dialog(20.0f, 68.0f, prompter);
+    EXPECT_EQ(dialog.CelsiusEdit()->text(), "20");
+    dialog.CelsiusEdit()->setText("25");
+    EXPECT_EQ(dialog.FahrenheitEdit()->text(), "77.0");
+    dialog.FahrenheitEdit()->setText("50");
+    EXPECT_EQ(dialog.CelsiusEdit()->text(), "10.0");
+
+    struct Case {
+        const char* celsius;
+        const char* message;
+    };
+    for (const Case& c : {Case{"101", "Please enter a number between -10 and 100."},
+                          Case{"999", "Please enter a number between -10 and 100."},
+                          Case{"-10", nullptr}}) {
+        prompter.shown.clear();
+        dialog.CelsiusEdit()->setText(c.celsius);
+        dialog.accept();
+        if (c.message) {
+            ASSERT_EQ(prompter.shown.size(), 1u) << c.celsius;
+            EXPECT_EQ(prompter.shown[0].text, c.message);
+        } else {
+            EXPECT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
+            EXPECT_FLOAT_EQ(dialog.Fahrenheit(), 14.0f);
+        }
+    }
+    CCalibrateTempDialog noProbe(999.0f, 999.0f, prompter);
+    prompter.shown.clear();
+    noProbe.accept();
+    EXPECT_EQ(prompter.shown.front().text, "Please enter a number between -10 and 100.");
+}
+
+TEST(LabCalibrateDialog, AcceptsMinusHundredToHundred) {
+    RecordingPrompter prompter;
+    CLabCalibrateDialog dialog(0, prompter);
+    EXPECT_EQ(dialog.UpDown()->Low(), -100);
+    EXPECT_EQ(dialog.UpDown()->High(), 100);
+    for (const char* ok : {"-100", "100"}) {
+        dialog.OffsetEdit()->setText(ok);
+        dialog.accept();
+        EXPECT_EQ(dialog.Offset(), std::atoi(ok));
+    }
+    dialog.OffsetEdit()->setText("101");
+    dialog.accept();
+    EXPECT_EQ(prompter.shown.back().text, "Please enter an integer between -100 and 100.");
+    EXPECT_EQ(dialog.Offset(), 100);
+    dialog.OffsetEdit()->setText("99");
+    dialog.UpDown()->Step(+1);
+    EXPECT_EQ(dialog.OffsetEdit()->text(), "100");
+}
+
+TEST(PreviousTestDialog, EachButtonEndsWithItsIdentifier) {
+    for (int id : {CPreviousTestDialog::kDiscard, CPreviousTestDialog::kSave, CPreviousTestDialog::kAdd}) {
+        CPreviousTestDialog dialog;
+        dialog.Button(id)->click();
+        EXPECT_EQ(dialog.result(), id);
+    }
+}
+
+TEST(FileDialogFilters, FromTheProgramsFilterStrings) {
+    EXPECT_EQ(QtFileDialogs::NameFilters("Comma-Separated Values (*.csv)|*.csv|Text Files (*.txt)|*.txt||"),
+              (QStringList{"Comma-Separated Values (*.csv)", "Text Files (*.txt)"}));
+    EXPECT_EQ(QtFileDialogs::NameFilters("BatteryTests (*.bt1)|*.bt1||"), QStringList{"BatteryTests (*.bt1)"});
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+#include "tests/mainwnd/FrameFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "control/AppMessages.h"
+#include "device/AnalyzerDevice.h"
+#include "mainwnd/ChartViewWidget.h"
+
+namespace {
+
+namespace C = CommandIds;
+
+TEST_F(FrameTest, WindowTitleFollowsTheDocument) {
+    EXPECT_EQ(frame->windowTitle(), "Test - Fennmoor - Ardan");
+    EXPECT_LE(frame->height(), 500);
+}
+
+TEST_F(FrameTest, ReadoutsWithoutAnAnalyzer) {
+    sim->Unplug();
+    app->ConnectDevice();
+    frame->UpdateReadouts();
+    ReadoutPanel& r = frame->Readouts();
+    EXPECT_FALSE(r.WarningIcon()->isHidden());
+    EXPECT_EQ(r.Status()->text(), "Device not found");
+    EXPECT_TRUE(r.Voltage()->text().isEmpty());
+    EXPECT_TRUE(r.Temp()->text().isEmpty());
+    EXPECT_TRUE(r.AmpHr()->text().isEmpty());  // no test started in this run
+    EXPECT_TRUE(r.FanIcon()->isHidden());
+}
+
+TEST_F(FrameTest, ReadoutsStoppedAndRunning) {
+    app->ConnectDevice();
+    Tick(20);
+    ReadoutPanel& r = frame->Readouts();
+    EXPECT_EQ(r.Status()->text(), "Stopped");
+    EXPECT_TRUE(r.WarningIcon()->isHidden());
+    EXPECT_EQ(r.Voltage()->text(), QString::asprintf("%.2f", app->m_dVoltage));
+    EXPECT_EQ(r.Current()->text(), "0.00");
+    EXPECT_EQ(r.Watts()->text(), "0.0");
+    EXPECT_EQ(r.Voltage()->palette().color(QPalette::Base), QColor(200, 255, 200));
+    EXPECT_EQ(r.Status()->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+
+    app->m_bFahrenheit = true;
+    app->m_dProbeTempC = 20.0;
+    app->m_dProbeTempF = 68.0;
+    frame->UpdateReadouts();
+    EXPECT_EQ(r.Temp()->text(), QString("68.0\u00b0F"));
+    app->m_dProbeTempC = app->m_dProbeTempF = 999.0;
+    frame->UpdateReadouts();
+    EXPECT_EQ(r.Temp()->text(), "-");
+
+    Bar().NameEdit()->setText("Run");
+    Bar().CapacityEdit()->setText("0.2");
+    Choose(NiMH);
+    Bar().CellsEdit()->setText("4");
+    Bar().StartButton()->click();
+    ASSERT_EQ(app->GetTestState(), TestState::Running);
+    EXPECT_TRUE(Bar().ShowsRunningIcon());
+    Tick(80);
+    EXPECT_EQ(r.Status()->text(), "RUNNING");
+    EXPECT_EQ(r.Voltage()->palette().color(QPalette::Base), QColor(255, 200, 200));
+    EXPECT_EQ(r.Status()->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    EXPECT_EQ(r.Current()->text(), QString::asprintf("%.2f", app->m_dCurrent));
+    EXPECT_FALSE(r.FanIcon()->isHidden());
+
+    Bar().StartButton()->click();  // the same button stops
+    ASSERT_EQ(app->GetTestState(), TestState::Stopped);
+    const struct {
+        int seconds;
+        const char* text;
+    } ah[] = {{359, "0.100"}, {360, "0.10"}, {0, "0.000"}};
+    for (const auto& c : ah) {
+        app->m_tStop = app->m_tStart + c.seconds;
+        doc->Current()->testAmps = 1.0;
+        frame->UpdateReadouts();
+        EXPECT_EQ(r.AmpHr()->text(), c.text) << c.seconds;
+    }
+}
+
+TEST_F(FrameTest, CommandsFollowTheTestState) {
+    app->ConnectDevice();
+    Tick(20);
+    frame->UpdateCommandUI();
+    const int notRunning[] = {C::kFileNew, C::kFileOverlay, C::kFileOpen, C::kFileSave, C::kFileSaveAs, C::kFileExport,
+                              C::kTestStart};
+    for (int id : notRunning) EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_FALSE(Enabled(C::kTestStop));
+    EXPECT_FALSE(Enabled(C::kEditUndo));
+    EXPECT_TRUE(Enabled(C::kFileClose));
+    EXPECT_TRUE(Enabled(C::kEditCalibrateTemp));
+
+    Bar().NameEdit()->setText("Run");
+    Choose(NiMH);
+    Bar().CellsEdit()->setText("4");
+    Bar().CapacityEdit()->setText("0.2");
+    frame->Action(C::kTestStart)->trigger();
+    ASSERT_EQ(app->GetTestState(), TestState::Running);
+    for (int id : notRunning) EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(C::kTestStop));
+    EXPECT_TRUE(Enabled(C::kFileClose));
+    EXPECT_TRUE(Enabled(C::kEditPreferences));
+    frame->Action(C::kTestStop)->trigger();
+    EXPECT_TRUE(Enabled(C::kTestStart));
+
+    sim->Unplug();
+    app->ConnectDevice();
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(Enabled(C::kEditCalibrateTemp));
+}
+
+TEST_F(FrameTest, EditCommandsServeEditBoxes) {
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    QApplication::clipboard()->setText("7");
+    QLineEdit* name = Bar().NameEdit();
+    name->setText("Pack");
+    name->setFocus();
+    name->selectAll();
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(Enabled(C::kEditCopy));
+    EXPECT_TRUE(Enabled(C::kEditCut));
+    EXPECT_TRUE(Enabled(C::kEditPaste));
+    name->deselect();
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(Enabled(C::kEditCopy));
+
+    frame->Readouts().Voltage()->setFocus();  // read-only
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(Enabled(C::kEditPaste));
+    frame->ChartView().setFocusPolicy(Qt::StrongFocus);
+    frame->ChartView().setFocus();
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(Enabled(C::kEditCopy));
+    EXPECT_FALSE(Enabled(C::kEditPaste));
+
+    Bar().CapacityEdit()->setFocus();
+    Bar().CapacityEdit()->selectAll();
+    frame->UpdateCommandUI();
+    frame->Action(C::kEditPaste)->trigger();
+    EXPECT_EQ(Bar().CapacityEdit()->text(), "7");
+    frame->hide();
+}
+
+TEST_F(FrameTest, PreferencesWithAndWithoutAProbe) {
+    app->m_bTempLimit = true;
+    app->m_dProbeTempC = 999.0;  // no probe
+    dialogs.preferences = dialogs.preferencesShown;
+    dialogs.preferences->temperatureUnits = 1;
+    dialogs.preferences->stopAtTemperature = true;
+    frame->OnPreferences();
+    EXPECT_FALSE(dialogs.preferencesShown.probePresent);
+    EXPECT_FALSE(app->m_bTempLimit);  // no probe: the limit goes off
+    EXPECT_EQ(store.values["Prefs/TempLimit"], "0");
+
+    app->m_dProbeTempC = 21.0;
+    dialogs.preferences->probePresent = true;
+    dialogs.preferences->temperatureLimit = 50;
+    frame->OnPreferences();
+    EXPECT_TRUE(app->m_bTempLimit);
+    EXPECT_FLOAT_EQ(app->m_fTempLimitC, 50.0f);
+    EXPECT_FLOAT_EQ(app->m_fTempLimitF, 122.0f);
+    dialogs.preferences->temperatureUnits = 0;
+    dialogs.preferences->temperatureLimit = 140;
+    frame->OnPreferences();
+    EXPECT_TRUE(app->m_bFahrenheit);
+    EXPECT_FLOAT_EQ(app->m_fTempLimitC, 60.0f);
+    EXPECT_EQ(dialogs.preferencesShown.temperatureLimit, 50.0f);  // shown in the unit it was in
+}
+
+TEST_F(FrameTest, ProbeCalibrationOffset) {
+    sim->HoldBatteryTemp(19.5);  // 67.1 F: a raw count of 460
+    app->ConnectDevice();
+    Tick(20);
+    ASSERT_EQ(app->m_pDevice->GetProbeCount(), 460);
+    dialogs.calibrateFahrenheit = 68.0f;
+    frame->OnCalibrateTemp();
+    EXPECT_EQ(app->m_nExtTempOffset, 453 - 460);
+    EXPECT_EQ(store.values["Prefs/ExtTempOffset"], "-7");
+    EXPECT_FLOAT_EQ(dialogs.shownCelsius, 19.5f);
+
+    dialogs.calibrateFahrenheit.reset();  // cancelled: nothing changes
+    app->m_nExtTempOffset = 3;
+    frame->OnCalibrateTemp();
+    EXPECT_EQ(app->m_nExtTempOffset, 3);
+
+    dialogs.labOffset = -40;
+    frame->OnLabCalibrate();
+    EXPECT_EQ(app->m_nLabCalCurrentOffset, -40);
+    EXPECT_EQ(store.values["Prefs/LabCalCurrentOffset"], "-40");
+}
+
+TEST_F(FrameTest, AboutAndMissingHelp) {
+    frame->OnAbout();
+    EXPECT_EQ(dialogs.aboutVersion, "Fennmoor - Ardan Version 1.0.8.1");
+    EXPECT_EQ(dialogs.aboutDevice, "not connected");
+    frame->Action(C::kHelpContents)->trigger();
+    EXPECT_EQ(prompter.shown.back().text, AppMessages::k139);
+    EXPECT_EQ(prompter.shown.back().icon, Prompter::Icon::Exclamation);
+}
+
+// From the settings bar to a saved, reopened and overlaid chart.
+TEST_F(FrameTest, EndToEndRunSaveReopenOverlay) {
+    app->ConnectDevice();
+    Tick(20);
+    Choose(NiMH);
+    Bar().CellsEdit()->setText("4");
+    Bar().CapacityEdit()->setText("0.2");
+    Bar().AmpsEdit()->setText("0.5");
+    Bar().NameEdit()->setText("First");
+    Bar().StartButton()->click();
+    ASSERT_EQ(app->GetTestState(), TestState::Running);
+    for (int i = 0; i < 40000 && app->GetTestState() == TestState::Running; ++i) Tick();
+    ASSERT_EQ(app->GetTestState(), TestState::Stopped);
+    ASSERT_FALSE(prompter.shown.empty());
+    EXPECT_EQ(prompter.shown.back().text, "Test Complete");
+    EXPECT_TRUE(Bar().IsTestNameEmpty());
+    const TestRun& first = *doc->Current();
+    EXPECT_GT(first.testedAh, 0.15);
+
+    files.Choose(folder.File("first.bt1"));
+    frame->Action(C::kFileSave)->trigger();
+    EXPECT_EQ(Bar().NameEdit()->text(), "first");
+    EXPECT_FALSE(doc->IsModified());
+
+    // A fresh battery for a second test, saved on its own file.
+    sim->Battery().SetDrawnAh(0);
+    Tick(30);
+    Bar().NameEdit()->setText("Second");
+    dialogs.previousTest = 1054;  // discard the first from the chart
+    Bar().StartButton()->click();
+    ASSERT_EQ(app->GetTestState(), TestState::Running);
+    Tick(200);
+    Bar().StartButton()->click();
+    files.Choose(folder.File("second.bt1"));
+    frame->Action(C::kFileSave)->trigger();
+
+    files.Choose(folder.File("first.bt1"));
+    frame->Action(C::kFileOpen)->trigger();
+    ASSERT_EQ(doc->TestCount(), 1u);
+    EXPECT_EQ(doc->Current()->name, "First");  // written before Save renames the test after its file
+    files.Choose(folder.File("second.bt1"));
+    frame->Action(C::kFileOverlay)->trigger();
+    ASSERT_EQ(doc->TestCount(), 2u);
+    EXPECT_EQ(frame->windowTitle(), "second.bt1 - Fennmoor - Ardan");
+    frame->ChartView().resize(800, 500);
+    frame->ChartView().grab();
+    EXPECT_TRUE(frame->ChartView().View().m_bShowLegend);
+}
+
+TEST_F(FrameTest, ClosingDuringATestStopsItAndCanBeCancelled) {
+    frame->show();
+    app->ConnectDevice();
+    Tick(20);
+    Bar().NameEdit()->setText("Run");
+    Choose(NiMH);
+    Bar().CellsEdit()->setText("4");
+    Bar().CapacityEdit()->setText("0.2");
+    Bar().StartButton()->click();
+    Tick(80);
+    ASSERT_FALSE(doc->Current()->samples.empty());
+    prompter.answers = {Prompter::Answer::Cancel};
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(app->GetTestState(), TestState::Stopped);
+    EXPECT_EQ(prompter.shown.back().text, "Save changes to Run.bt1?");
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(doc->TestCount(), 1u);
+
+    prompter.answers = {Prompter::Answer::No};
+    EXPECT_TRUE(frame->close());
+    EXPECT_FALSE(store.values["Window/Main"].empty());
+    EXPECT_EQ(store.values["Prefs/SaveWindowPos"], "1");
+}
+
+}  // namespace
