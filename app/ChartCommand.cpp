@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <cstdio>
 #include <iostream>
 
@@ -13,6 +14,7 @@
 #include "chart/CDravikView.h"
 #include "data/CDravikDoc.h"
 #include "data/StandaloneDocumentHost.h"
+#include "platform/ChartPrinter.h"
 #include "platform/QPainterSurface.h"
 
 namespace {
@@ -23,19 +25,23 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 int Usage(const std::string& error) {
     std::cerr << "dravik-cli chart: " << error
-              << "\nusage: dravik-cli chart FILE.bt1... -o OUT.png [--size WxH]\n";
+              << "\nusage: dravik-cli chart FILE.bt1... -o OUT.png [--size WxH]\n"
+                 "       dravik-cli chart FILE.bt1... -o OUT.pdf [--mono]\n";
     return 2;
 }
 
 }  // namespace
 
 int ChartCommand::Run(int argc, char** argv) {
-    ArgumentParser args({"-o", "--output", "--size"}, {});
+    ArgumentParser args({"-o", "--output", "--size"}, {"--mono"});
     std::string error;
     if (!args.Parse(argc, argv, 2, error)) return Usage(error);
     const std::string out = args.Value("-o", args.Value("--output"));
     if (args.Positional().empty()) return Usage("no test file given");
-    if (!EndsWith(out, ".png")) return Usage("-o must name a .png file");
+    const bool pdf = EndsWith(out, ".pdf");
+    if (!pdf && !EndsWith(out, ".png")) return Usage("-o must name a .png or .pdf file");
+    if (pdf && args.Has("--size")) return Usage("--size is for .png output");
+    if (!pdf && args.Has("--mono")) return Usage("--mono is for .pdf output");
     int width = 800, height = 500;
     if (args.Has("--size")) {
         char tail = 0;
@@ -53,6 +59,18 @@ int ChartCommand::Run(int argc, char** argv) {
 
     CDravikView view(&doc, nullptr);
     view.OnInitialUpdate();
+    if (pdf) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromLocal8Bit(out.c_str()));
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setDocName(QString::fromLocal8Bit(doc.GetTitle().c_str()));
+        if (ChartPrinter::Print(view, printer, args.Has("--mono")) == 0) {
+            std::cerr << "Failed to save " << out << ".\n";
+            return 1;
+        }
+        return 0;
+    }
     view.SetClientSize(width, height);
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QPainterSurface::ToQColor(CDravikView::kIvory));

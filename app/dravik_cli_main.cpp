@@ -5,6 +5,7 @@
 #include "app/ChartCommand.h"
 #include "app/ExportCommand.h"
 #include "app/InfoCommand.h"
+#include "app/LabelsCommand.h"
 #include "app/MonitorCommand.h"
 #include "app/ProbeCommand.h"
 #include "app/RunCommand.h"
@@ -18,6 +19,8 @@ void Usage() {
                  "  info FILE.bt1                      the tests of a test file as JSON\n"
                  "  export FILE.bt1... -o OUT.csv|OUT.txt  CSV blocks of every test, or the text report\n"
                  "  chart FILE.bt1... -o OUT.png [--size WxH]  the chart as the screen shows it\n"
+                 "  chart FILE.bt1... -o OUT.pdf [--mono]      the chart's printed pages\n"
+                 "  labels FILE.bt1... -o OUT.pdf      label sheets, one label per test\n"
                  "  run (--simulate | --device URI) --name N --type TYPE --cells C --capacity AH\n"
                  "      --amps A --cutoff V [--yes] [--virtual-time] [--sim-battery TYPE,CELLS,AH] -o OUT.bt1\n"
                  "                                     a whole test, saved when it stops\n"
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     if (command == "export") return ExportCommand::Run(argc, argv);
     if (command == "run") return RunCommand::Run(argc, argv);
     if (command == "chart") return ChartCommand::Run(argc, argv);
+    if (command == "labels") return LabelsCommand::Run(argc, argv);
     if (command == "--help" || command == "-h" || command == "help") {
         Usage();
         return 0;

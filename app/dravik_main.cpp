@@ -1,6 +1,7 @@
 // dravik: the windowed program.
 #include <QApplication>
 #include <QMessageBox>
+#include <QPrinter>
 #include <clocale>
 #include <iostream>
 
@@ -10,8 +11,10 @@
 #include "data/AppStrings.h"
 #include "data/CDravikDoc.h"
 #include "data/RecentFileList.h"
-#include "dialogs/QtModalDialogs.h"
+#include "mainwnd/QtModalDialogs.h"
 #include "mainwnd/CMainFrame.h"
+#include "mainwnd/ChartViewWidget.h"
+#include "platform/ChartPrinter.h"
 #include "platform/DeviceChangeMonitor.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/InstanceLock.h"
@@ -54,7 +57,7 @@ int main(int argc, char** argv) {
     QtSettingsStore settings;
     QtPrompter prompter;
     QtFileDialogs files;
-    QtModalDialogs dialogs(prompter);
+    QtModalDialogs dialogs(prompter, files);
     RecentFileList recent;
     recent.Load(settings);
 
@@ -74,6 +77,13 @@ int main(int argc, char** argv) {
     if (file.empty()) doc.OnFileNew();
     else if (doc.OpenDocumentFile(file) != DocumentBase::OpenOutcome::Opened) return 1;
 
+    if (!commandLine.fileToPrint.empty()) {
+        // The shell's print verb: the default printer, no dialog, no window.
+        QPrinter printer;
+        if (ChartPrinter::Print(frame.ChartView().View(), printer, app.m_bMonochromePrinter) > 0) return 0;
+        prompter.Message("The test file could not be printed: no printer is available.", Prompter::Icon::Exclamation);
+        return 1;
+    }
     frame.show();
     app.ConnectDevice();
     return application.exec();

@@ -14,6 +14,7 @@ public:
         std::string fileName;          // proposed name, or a full path
         bool overwritePrompt = false;
         bool fileMustExist = false;
+        bool chooseFolder = false;  // a folder, not a file
     };
     struct Result {
         bool ok = false;

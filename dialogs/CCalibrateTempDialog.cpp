@@ -58,8 +58,8 @@ void CCalibrateTempDialog::OnFahrenheitChanged() {
 void CCalibrateTempDialog::accept() {
     DataExchange dx(m_prompter);
     float c = 0, f = 0;
-    if (!dx.Read(m_pCelsius, c) || !dx.Range(m_pCelsius, static_cast<double>(c), -10.0, 100.0)) return;
-    if (!dx.Read(m_pFahrenheit, f) || !dx.Range(m_pFahrenheit, static_cast<double>(f), 14.0, 212.0)) return;
+    if (!dx.Read(m_pCelsius, c) || !dx.Range(m_pCelsius, c, -10, 100)) return;
+    if (!dx.Read(m_pFahrenheit, f) || !dx.Range(m_pFahrenheit, f, 14, 212)) return;
     m_fCelsius = c;
     m_fFahrenheit = f;
     QDialog::accept();

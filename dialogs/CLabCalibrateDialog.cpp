@@ -33,7 +33,7 @@ CLabCalibrateDialog::CLabCalibrateDialog(int offset, Prompter& prompter, QWidget
 void CLabCalibrateDialog::accept() {
     DataExchange dx(m_prompter);
     int offset = 0;
-    if (!dx.Read(m_pEdit, offset) || !dx.Range(m_pEdit, offset, -100, 100)) return;
+    if (!dx.Read(m_pEdit, offset) || !dx.IntRange(m_pEdit, offset, -100, 100)) return;
     m_nOffset = offset;
     QDialog::accept();
 }

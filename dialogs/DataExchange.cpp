@@ -71,7 +71,7 @@ bool DataExchange::Range(QLineEdit* edit, double value, double low, double high)
     return Fail(edit, Replace12(FrameworkMessages::kNumberRange, Format("%.6g", low), Format("%.6g", high)));
 }
 
-bool DataExchange::Range(QLineEdit* edit, int value, int low, int high) {
+bool DataExchange::IntRange(QLineEdit* edit, int value, int low, int high) {
     if (value >= low && value <= high) return true;
     return Fail(edit, Replace12(FrameworkMessages::kIntegerRange, std::to_string(low), std::to_string(high)));
 }

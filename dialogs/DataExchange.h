@@ -21,7 +21,7 @@ public:
     bool Read(QLineEdit* edit, double& value);
     bool Read(QLineEdit* edit, int& value);
     bool Range(QLineEdit* edit, double value, double low, double high);
-    bool Range(QLineEdit* edit, int value, int low, int high);
+    bool IntRange(QLineEdit* edit, int value, int low, int high);
 
 private:
     bool Fail(QLineEdit* edit, const std::string& message);

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "chart/RemoveTestMenu.h"
 #include "control/AppMessages.h"
 #include "control/CDravikApp.h"
 #include "control/WindowPlacement.h"
@@ -28,11 +29,12 @@
 #include "data/TextFormat.h"
 #include "device/AnalyzerDevice.h"
 #include "device/Conversions.h"
-#include "dialogs/ModalDialogs.h"
+#include "mainwnd/ModalDialogs.h"
 #include "mainwnd/ChartViewWidget.h"
 #include "mainwnd/CommandIds.h"
 #include "mainwnd/ReadoutPanel.h"
 #include "mainwnd/TestSettingsBar.h"
+#include "platform/ChartPrinter.h"
 #include "platform/DeviceChangeMonitor.h"
 #include "platform/HelpViewer.h"
 
@@ -111,6 +113,7 @@ bool CMainFrame::Create() {
     m_pSettingsBar->Initialize();
     auto* row = new QHBoxLayout;
     m_pChart = new ChartViewWidget(&m_doc);
+    m_pChart->SetMenuRebuilder([this] { RebuildRemoveTestMenu(); });
     m_pReadouts = new ReadoutPanel;
     row->addWidget(m_pChart, 1);
     row->addWidget(m_pReadouts);
@@ -175,6 +178,13 @@ void CMainFrame::CreateActions() {
     Add(C::kFileSaveAs, "Save &As...", "Save the active document with a new name\nSave As",
         [this] { m_doc.OnFileSaveAs(); });
     Add(C::kFileExport, "Export...", "Save data from the active test\nExport", [this] { m_doc.OnFileExport(); });
+    Add(C::kFilePrint, "&Print...", "Print the active document\nPrint", [this] { OnFilePrint(); }, ":/icons/print.svg",
+        {K("Ctrl+P")});
+    Add(C::kFilePrintPreview, "Print Pre&view", "Display full pages\nPrint Preview", [this] { OnFilePrintPreview(); });
+    Add(C::kFilePrintSetup, "P&rint Setup...", "Change the printer and printing options\nPrint Setup",
+        [this] { m_dialogs.RunPrintSetup(this, m_printer); });
+    Add(C::kFilePrintLabels, "Print &Labels...", "Print test results on a sheet of labels",
+        [this] { m_dialogs.RunChooseLabels(this, m_app.m_strDefaultFolder, m_printer); });
     for (int i = 0; i < 4; ++i) {
         m_pRecentActions[i] = Add(C::kFileRecent + i, "", "Open this document", [this, i] {
             m_doc.OpenRecentFile(static_cast<std::size_t>(i));
@@ -198,6 +208,8 @@ void CMainFrame::CreateActions() {
     Add(C::kTestStart, "&Start", "Start a new test\nStart", [this] { m_app.StartTest(); }, ":/icons/start.svg");
     Add(C::kTestStop, "Sto&p", "Stop the test currently running\nStop", [this] { m_app.StopTest(); },
         ":/icons/stop.svg");
+    Add(C::kChartProperties, "P&roperties...", "Change the appearance of the chart\nProperties",
+        [this] { OnChartProperties(); }, ":/icons/properties.svg");
 
     Add(C::kHelpContents, "&Contents", "Help Contents\nHelp", [this] { OnHelp(C::kHelpContents); },
         ":/icons/help.svg");
@@ -212,6 +224,9 @@ void CMainFrame::CreateMenus() {
     for (int id : {C::kFileNew, C::kFileOverlay, C::kFileOpen, C::kFileClose}) m_pFileMenu->addAction(Action(id));
     m_pFileMenu->addSeparator();
     for (int id : {C::kFileSave, C::kFileSaveAs, C::kFileExport}) m_pFileMenu->addAction(Action(id));
+    m_pFileMenu->addSeparator();
+    for (int id : {C::kFilePrint, C::kFilePrintPreview, C::kFilePrintSetup, C::kFilePrintLabels})
+        m_pFileMenu->addAction(Action(id));
     m_pFileMenu->addSeparator();
     for (QAction* recent : m_pRecentActions) m_pFileMenu->addAction(recent);
     m_pFileMenu->addSeparator();
@@ -240,6 +255,7 @@ void CMainFrame::CreateMenus() {
     m_pTestMenu->addAction(Action(C::kTestStart));
     m_pTestMenu->addAction(Action(C::kTestStop));
     m_pTestMenu->addSeparator();
+    m_pTestMenu->addAction(Action(C::kChartProperties));
     connect(m_pTestMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 
     QMenu* help = menuBar()->addMenu("&Help");
@@ -253,7 +269,7 @@ void CMainFrame::CreateToolBar() {
     tools->setMovable(false);
     tools->setIconSize(QSize(16, 16));
     for (int id : std::initializer_list<int>{C::kFileNew, C::kFileOverlay, C::kFileSave, 0, C::kEditCut, C::kEditCopy, C::kEditPaste, 0,
-                   C::kTestStart, C::kTestStop, 0, C::kHelpContents}) {
+                   C::kChartProperties, 0, C::kTestStart, C::kTestStop, 0, C::kFilePrint, C::kHelpContents}) {
         if (id == 0) tools->addSeparator();
         else tools->addAction(Action(id));
     }
@@ -463,4 +479,64 @@ void CMainFrame::OnDestroy() {
     m_app.SavePreferences();
     m_recent.Save(m_app.Settings());
     if (m_pTimer) m_pTimer->stop();
+}
+
+// ---- Printing and the chart's own commands
+
+void CMainFrame::OnFilePrint() {
+    if (!m_dialogs.RunPrintDialog(this, m_printer)) return;
+    if (ChartPrinter::Print(m_pChart->View(), m_printer, m_app.m_bMonochromePrinter) == 0)
+        m_prompter.Message("The chart could not be printed: the printer did not start.", Prompter::Icon::Exclamation);
+    m_pChart->update();
+}
+
+void CMainFrame::OnFilePrintPreview() {
+    m_dialogs.RunPrintPreview(this, m_printer, [this](QPrinter& printer) {
+        ChartPrinter::Print(m_pChart->View(), printer, m_app.m_bMonochromePrinter);
+    });
+    m_pChart->update();
+}
+
+void CMainFrame::OnChartProperties() {
+    CDravikView& view = m_pChart->View();
+    CChartPropertiesDialog::Values v;
+    v.title = view.m_strTitle;
+    v.voltTop = view.m_dVoltTop;
+    v.voltBottom = view.m_dVoltBottom;
+    v.ampHrEnd = view.m_fAmpHrRight;
+    v.ampHrStart = view.m_fAmpHrLeft;
+    v.showGridlines = view.m_bShowGridlines;
+    v.showLegend = view.m_bShowLegend;
+    v.showCutoffLine = view.m_bShowCutoffLine;
+    if (!m_dialogs.RunChartProperties(this, v, m_app.GetTestState() == TestState::Running)) return;
+    view.m_strTitle = v.title;
+    view.m_dVoltTop = v.voltTop;
+    view.m_dVoltBottom = v.voltBottom;
+    view.m_fAmpHrRight = v.ampHrEnd;
+    view.m_fAmpHrLeft = v.ampHrStart;
+    view.m_bShowGridlines = v.showGridlines;
+    view.m_bShowLegend = v.showLegend;
+    view.m_bShowCutoffLine = v.showCutoffLine;
+    view.m_bAutomatic = false;
+    view.m_bShowTitle = !v.title.empty();
+    m_pChart->Invalidate();
+}
+
+void CMainFrame::RebuildRemoveTestMenu() {
+    if (!m_pTestMenu) return;
+    // The submenu of an earlier rebuild goes; a new one follows the tests.
+    if (m_pRemoveTestMenu) {
+        m_pTestMenu->removeAction(m_pRemoveTestMenu->menuAction());
+        m_pRemoveTestMenu->deleteLater();
+        m_pRemoveTestMenu = nullptr;
+    }
+    const auto entries = RemoveTestMenu::Entries(m_doc);
+    if (entries.empty()) return;
+    m_pRemoveTestMenu = m_pTestMenu->addMenu("Remove Test");
+    for (const RemoveTestMenu::Entry& entry : entries) {
+        QAction* action = m_pRemoveTestMenu->addAction(QString::fromLocal8Bit(entry.text.c_str()));
+        action->setEnabled(entry.enabled);
+        const int id = entry.id;
+        connect(action, &QAction::triggered, this, [this, id] { RemoveTestMenu::OnRemoveTest(m_doc, id); });
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPrinter>
 #include <map>
 #include <memory>
 
@@ -78,6 +79,12 @@ public:
     void OnAbout();
     void OnHelp(int id);
     void OnEditCommand(int id);
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnChartProperties();
+    void RebuildRemoveTestMenu();
+    QMenu* RemoveTestMenuShown() const { return m_pRemoveTestMenu; }
+    QPrinter& Printer() { return m_printer; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,7 +95,6 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void RefreshRecentFiles();
-    void RebuildRemoveTestMenu();
     void OnDestroy();
     QAction* Add(int id, const QString& text, const QString& prompt, std::function<void()> handler,
                  const QString& icon = {}, const QList<QKeySequence>& keys = {});
@@ -116,4 +122,6 @@ private:
     QMenu* m_pRemoveTestMenu = nullptr;
     QAction* m_pRecentActions[4] = {};
     HelpViewer* m_pHelp = nullptr;
+    // The application's printer and its settings, for charts and labels.
+    QPrinter m_printer;
 };

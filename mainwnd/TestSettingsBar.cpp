@@ -206,7 +206,7 @@ bool TestSettingsBar::Pull(TestSettings& settings) {
     m_nBatteryType = m_pType->currentIndex();
     DataExchange dx(m_prompter);
     int cells = 0;
-    if (!dx.Read(m_pCells, cells) || !dx.Range(m_pCells, cells, 1, 99)) return false;
+    if (!dx.Read(m_pCells, cells) || !dx.IntRange(m_pCells, cells, 1, 99)) return false;
     m_nCells = cells;
     m_fTestAmps = Number(m_pAmps);
     m_fTestCutoffVolts = Number(m_pCutoff);

@@ -13,6 +13,13 @@ QStringList QtFileDialogs::NameFilters(const std::string& filter) {
 }
 
 FileDialogs::Result QtFileDialogs::Run(const Request& request) {
+    if (request.chooseFolder) {
+        const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
+                                                                 QString::fromLocal8Bit(request.title.c_str()),
+                                                                 QString::fromLocal8Bit(request.folder.c_str()));
+        if (folder.isEmpty()) return {};
+        return {true, folder.toLocal8Bit().toStdString(), 1};
+    }
     QFileDialog dialog(QApplication::activeWindow(), QString::fromLocal8Bit(request.title.c_str()),
                        QString::fromLocal8Bit(request.folder.c_str()));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "dialogs/CCalibrateTempDialog.h"
+#include "dialogs/CChartPropertiesDialog.h"
 #include "dialogs/CLabCalibrateDialog.h"
 #include "dialogs/CPreferencesDialog.h"
 #include "dialogs/CPreviousTestDialog.h"
@@ -122,6 +123,67 @@ TEST(PreviousTestDialog, EachButtonEndsWithItsIdentifier) {
         dialog.Button(id)->click();
         EXPECT_EQ(dialog.result(), id);
     }
+}
+
+struct RangeCase {
+    const char* name;
+    const char* bottom;
+    const char* top;
+    const char* start;
+    const char* end;
+    double wantBottom, wantTop;
+    float wantStart, wantEnd;
+    const char* message;  // null: accepted
+};
+
+class ChartPropertiesRanges : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(ChartPropertiesRanges, ValidatedAndPutInOrder) {
+    const RangeCase& c = GetParam();
+    RecordingPrompter prompter;
+    CChartPropertiesDialog dialog(CChartPropertiesDialog::Values{}, false, prompter);
+    dialog.VoltBottom()->setText(c.bottom);
+    dialog.VoltTop()->setText(c.top);
+    dialog.AmpHrStart()->setText(c.start);
+    dialog.AmpHrEnd()->setText(c.end);
+    dialog.accept();
+    if (c.message) {
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].text, c.message);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        return;
+    }
+    ASSERT_TRUE(prompter.shown.empty()) << prompter.shown[0].text;
+    EXPECT_EQ(dialog.Result().voltBottom, c.wantBottom);
+    EXPECT_EQ(dialog.Result().voltTop, c.wantTop);
+    EXPECT_FLOAT_EQ(dialog.Result().ampHrStart, c.wantStart);
+    EXPECT_FLOAT_EQ(dialog.Result().ampHrEnd, c.wantEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChartPropertiesRanges,
+    ::testing::Values(
+        RangeCase{"Swapped", "12", "3", "0", "1", 3, 12, 0, 1, nullptr},
+        RangeCase{"EqualVolts", "4", "4", "0", "1", 4, 5, 0, 1, nullptr},
+        RangeCase{"EqualAmpHours", "0", "10", "2", "2", 0, 10, 2, 2.1f, nullptr},
+        RangeCase{"ThirtyVolts", "0", "30", "0", "999", 0, 30, 0, 999, nullptr},
+        RangeCase{"AboveThirty", "0", "30.5", "0", "1", 0, 0, 0, 0, "Please enter a number between 0 and 30."},
+        RangeCase{"AmpHoursTooMany", "0", "10", "0", "1000", 0, 0, 0, 0, "Please enter a number between 0 and 999."},
+        RangeCase{"Negative", "-1", "10", "0", "1", 0, 0, 0, 0, "Please enter a number between 0 and 30."},
+        RangeCase{"NotANumber", "0", "ten", "0", "1", 0, 0, 0, 0, "Please enter a number."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChartPropertiesDialog, CutoffBoxDisabledWhileRunning) {
+    RecordingPrompter prompter;
+    CChartPropertiesDialog::Values v;
+    v.showCutoffLine = true;
+    v.title = "Pack";
+    CChartPropertiesDialog running(v, true, prompter);
+    EXPECT_FALSE(running.CutoffLine()->isEnabled());
+    EXPECT_TRUE(running.CutoffLine()->isChecked());
+    EXPECT_EQ(running.Title()->text(), "Pack");
+    CChartPropertiesDialog stopped(v, false, prompter);
+    EXPECT_TRUE(stopped.CutoffLine()->isEnabled());
 }
 
 TEST(FileDialogFilters, FromTheProgramsFilterStrings) {

@@ -4,11 +4,14 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include "control/AppMessages.h"
 #include "device/AnalyzerDevice.h"
 #include "mainwnd/ChartViewWidget.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunFiles.h"
 
 namespace {
 
@@ -273,6 +276,56 @@ TEST_F(FrameTest, ClosingDuringATestStopsItAndCanBeCancelled) {
     EXPECT_TRUE(frame->close());
     EXPECT_FALSE(store.values["Window/Main"].empty());
     EXPECT_EQ(store.values["Prefs/SaveWindowPos"], "1");
+}
+
+TEST_F(FrameTest, ChartPropertiesAndRemoveTestMenu) {
+    WriteFile(folder.File("three.bt1"), FileOf({MakeRun("A", {{1, 5.0}}), MakeRun("B", {{1, 5.0}}), MakeRun("C")}));
+    ASSERT_EQ(doc->OpenDocumentFile(folder.File("three.bt1")), DocumentBase::OpenOutcome::Opened);
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(Enabled(C::kChartProperties));
+    QMenu* remove = frame->RemoveTestMenuShown();
+    ASSERT_NE(remove, nullptr);
+    ASSERT_EQ(remove->actions().size(), 3);
+    EXPECT_EQ(remove->actions()[1]->text(), "B");
+    EXPECT_EQ(frame->TestMenu()->actions().last(), remove->menuAction());
+    remove->actions()[1]->trigger();
+    EXPECT_EQ(doc->TestCount(), 2u);
+    remove = frame->RemoveTestMenuShown();
+    ASSERT_NE(remove, nullptr);
+    remove->actions()[0]->trigger();
+    EXPECT_EQ(frame->RemoveTestMenuShown(), nullptr);  // one test left: no submenu
+
+    CDravikView& view = frame->ChartView().View();
+    const double top = view.m_dVoltTop;
+    const float end = view.m_fAmpHrRight;
+    dialogs.chartProperties = CChartPropertiesDialog::Values{false, true, true, "", 12.0, 3.0, 2.0f, 0.5f};
+    frame->Action(C::kChartProperties)->trigger();
+    EXPECT_EQ(dialogs.chartPropertiesShown.voltTop, top);  // filled from the view
+    EXPECT_EQ(dialogs.chartPropertiesShown.ampHrEnd, end);
+    EXPECT_TRUE(dialogs.chartPropertiesShown.showGridlines);
+    EXPECT_FALSE(dialogs.chartPropertiesRunning);
+    EXPECT_FALSE(view.m_bAutomatic);
+    EXPECT_FALSE(view.m_bShowTitle);  // an empty title hides it
+    EXPECT_TRUE(view.m_bShowLegend);
+    EXPECT_FALSE(view.m_bShowGridlines);
+    EXPECT_EQ(view.m_dVoltTop, 12.0);
+    EXPECT_EQ(view.m_fAmpHrLeft, 0.5f);
+    doc->OnFileClose();
+    EXPECT_TRUE(view.m_bAutomatic);  // an empty chart is automatic again
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(Enabled(C::kChartProperties));
+}
+
+TEST_F(FrameTest, PrintPreviewPaintsThePages) {
+    WriteFile(folder.File("t.bt1"), FileOf({MakeRun("A", {{1, 5.0}, {60, 4.9}})}));
+    ASSERT_EQ(doc->OpenDocumentFile(folder.File("t.bt1")), DocumentBase::OpenOutcome::Opened);
+    frame->Printer().setOutputFormat(QPrinter::PdfFormat);
+    frame->Printer().setOutputFileName(QString::fromStdString(folder.File("preview.pdf")));
+    frame->Action(C::kFilePrintPreview)->trigger();
+    EXPECT_EQ(dialogs.previews, 1);
+    EXPECT_GT(std::filesystem::file_size(folder.File("preview.pdf")), 1000u);
+    frame->Action(C::kFilePrintLabels)->trigger();
+    EXPECT_EQ(dialogs.labelsFolder, folder.Path().string());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "dialogs/ModalDialogs.h"
+#include "mainwnd/ModalDialogs.h"
 
 // Dialogs that answer from a script: each optional holds what OK confirms;
 // empty means Cancel.
@@ -15,6 +15,12 @@ public:
     float shownCelsius = 0, shownFahrenheit = 0;
     std::optional<int> labOffset;
     std::string aboutVersion, aboutDevice;
+    std::optional<CChartPropertiesDialog::Values> chartProperties;
+    CChartPropertiesDialog::Values chartPropertiesShown;
+    bool chartPropertiesRunning = false;
+    std::string labelsFolder;
+    bool print = false;
+    int previews = 0;
 
     int RunPreviousTest(QWidget*) override { return previousTest; }
     bool RunPreferences(QWidget*, CPreferencesDialog::Values& values) override {
@@ -40,4 +46,18 @@ public:
         aboutVersion = version;
         aboutDevice = device;
     }
+    bool RunChartProperties(QWidget*, CChartPropertiesDialog::Values& values, bool running) override {
+        chartPropertiesShown = values;
+        chartPropertiesRunning = running;
+        if (!chartProperties) return false;
+        values = *chartProperties;
+        return true;
+    }
+    void RunChooseLabels(QWidget*, const std::string& folder, QPrinter&) override { labelsFolder = folder; }
+    bool RunPrintDialog(QWidget*, QPrinter&) override { return print; }
+    void RunPrintPreview(QWidget*, QPrinter& printer, const std::function<void(QPrinter&)>& paint) override {
+        ++previews;
+        paint(printer);
+    }
+    void RunPrintSetup(QWidget*, QPrinter&) override {}
 };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "dialogs/CChartPropertiesDialog.h"
 #include "dialogs/CPreferencesDialog.h"
 
+class QPrinter;
 class QWidget;
 
 // The program's modal dialogs as its commands run them; tests give scripted
@@ -20,4 +23,11 @@ public:
     virtual bool RunLabCalibrate(QWidget* parent, int& offset) = 0;
     virtual void RunAbout(QWidget* parent, const std::string& versionLine, const std::string& notice,
                           const std::string& deviceInformation) = 0;
+    virtual bool RunChartProperties(QWidget* parent, CChartPropertiesDialog::Values& values, bool testRunning) = 0;
+    // The label selection dialog, which prints by itself; it starts in `folder`.
+    virtual void RunChooseLabels(QWidget* parent, const std::string& folder, QPrinter& printer) = 0;
+    // The standard print dialog; false when cancelled.
+    virtual bool RunPrintDialog(QWidget* parent, QPrinter& printer) = 0;
+    virtual void RunPrintPreview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) = 0;
+    virtual void RunPrintSetup(QWidget* parent, QPrinter& printer) = 0;
 };

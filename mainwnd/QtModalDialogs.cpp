@@ -1,9 +1,16 @@
-#include "dialogs/QtModalDialogs.h"
+#include "mainwnd/QtModalDialogs.h"
+
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 #include "dialogs/CAboutDialog.h"
 #include "dialogs/CCalibrateTempDialog.h"
 #include "dialogs/CLabCalibrateDialog.h"
 #include "dialogs/CPreviousTestDialog.h"
+#include "labels/CChooseLabelsDialog.h"
+#include "labels/PrinterLabelJob.h"
 
 int QtModalDialogs::RunPreviousTest(QWidget* parent) {
     CPreviousTestDialog dialog(parent);
@@ -37,5 +44,35 @@ void QtModalDialogs::RunAbout(QWidget* parent, const std::string& versionLine, c
                               const std::string& deviceInformation) {
     CAboutDialog dialog(QString::fromLocal8Bit(versionLine.c_str()), QString::fromLocal8Bit(notice.c_str()),
                         QString::fromLocal8Bit(deviceInformation.c_str()), parent);
+    dialog.exec();
+}
+
+bool QtModalDialogs::RunChartProperties(QWidget* parent, CChartPropertiesDialog::Values& values, bool testRunning) {
+    CChartPropertiesDialog dialog(values, testRunning, m_prompter, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    values = dialog.Result();
+    return true;
+}
+
+void QtModalDialogs::RunChooseLabels(QWidget* parent, const std::string& folder, QPrinter& printer) {
+    CChooseLabelsDialog dialog(
+        folder, m_prompter, m_files, [&printer, parent] { return std::make_unique<PrinterLabelJob>(printer, true, parent); },
+        parent);
+    dialog.exec();
+}
+
+bool QtModalDialogs::RunPrintDialog(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtModalDialogs::RunPrintPreview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+    QPrintPreviewDialog preview(&printer, parent);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&paint](QPrinter* p) { paint(*p); });
+    preview.exec();
+}
+
+void QtModalDialogs::RunPrintSetup(QWidget* parent, QPrinter& printer) {
+    QPageSetupDialog dialog(&printer, parent);
     dialog.exec();
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "chart/DrawSurface.h"
+
+class LabelJob;
+class Prompter;
+class TestRun;
+
+// Label sheets of 30 labels, 3 columns by 10 rows: one label for every test
+// of the chosen files, with the application's title above the test's label
+// text, centred in its row and cut at the row's bottom.
+class LabelPrinter {
+public:
+    static constexpr int kColumns = 3;
+    static constexpr int kRows = 10;
+    static constexpr const char* kJobName = "FNM Ardan Labels";
+
+    enum class Outcome { Printed, NotStarted, Stopped };
+
+    LabelPrinter(LabelJob& job, Prompter& prompter) : m_job(job), m_prompter(prompter) {}
+
+    // Stopped: a file could not be read; its message was shown and the job
+    // cancelled at the printer.
+    Outcome PrintLabelSheets(const std::vector<std::string>& paths);
+    // From the surface's resolution and physical offsets.
+    void ComputeGeometry(const DrawSurface& dc);
+    void PrintLabel(const TestRun& test, int n);
+
+    int m_nOriginX = 0, m_nOriginY = 0;
+    int m_nLeftInset = 0, m_nRightInset = 0;
+    int m_nColumnPitch = 0, m_nRowPitch = 0;
+
+private:
+    bool PrintFile(const std::string& path, int& n);
+
+    LabelJob& m_job;
+    Prompter& m_prompter;
+    DrawSurface::Font m_font;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPainter>
+#include <memory>
+
+#include "labels/LabelJob.h"
+#include "platform/QPainterSurface.h"
+
+class QPrinter;
+class QWidget;
+
+// Label sheets on a QPrinter: after the standard print dialog, or straight to
+// a printer that is set up already (a PDF file, say).
+class PrinterLabelJob : public LabelJob {
+public:
+    PrinterLabelJob(QPrinter& printer, bool showDialog, QWidget* parent = nullptr);
+    ~PrinterLabelJob() override;
+
+    bool Begin() override;
+    DrawSurface& Surface() override { return *m_pSurface; }
+    bool NextPage() override;
+    void End() override;
+    void Abort() override;
+
+private:
+    QPrinter& m_printer;
+    bool m_bShowDialog;
+    QWidget* m_pParent;
+    QPainter m_painter;
+    std::unique_ptr<QPainterSurface> m_pSurface;
+};

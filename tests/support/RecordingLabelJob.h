@@ -1,0 +1,35 @@
+#pragma once
+
+#include "labels/LabelJob.h"
+#include "tests/support/RecordingSurface.h"
+
+// A label job that draws on recorders, one per sheet.
+class RecordingLabelJob : public LabelJob {
+public:
+    bool starts = true;
+    bool ended = false;
+    bool aborted = false;
+    std::vector<RecordingSurface> sheets;
+    RecordingSurface prototype;  // resolution and offsets of the "printer"
+
+    RecordingLabelJob() {
+        prototype.printing = true;
+        prototype.horzRes = 5100;
+        prototype.vertRes = 6600;
+        prototype.logPixelsX = prototype.logPixelsY = 600;
+    }
+    bool Begin() override {
+        if (!starts) return false;
+        sheets.push_back(prototype);
+        return true;
+    }
+    DrawSurface& Surface() override { return sheets.back(); }
+    bool NextPage() override {
+        RecordingSurface next = prototype;
+        next.SelectFont(sheets.back().CurrentFont());
+        sheets.push_back(next);
+        return true;
+    }
+    void End() override { ended = true; }
+    void Abort() override { aborted = true; }
+};
