@@ -40,3 +40,8 @@ std::string ArgumentParser::Value(const std::string& name, const std::string& fa
     const auto it = m_values.find(name);
     return it == m_values.end() ? fallback : it->second;
 }
+
+bool ArgumentParser::HasExtension(const std::string& name, const std::string& extension) {
+    return name.size() > extension.size() &&
+           name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+}

@@ -18,6 +18,9 @@ public:
     std::string Value(const std::string& name, const std::string& fallback = "") const;
     const std::vector<std::string>& Positional() const { return m_positional; }
 
+    // Whether a file name ends in an extension such as ".csv" (and has more before it).
+    static bool HasExtension(const std::string& name, const std::string& extension);
+
 private:
     std::set<std::string> m_valueOptions;
     std::set<std::string> m_flagOptions;

@@ -19,10 +19,6 @@
 
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 int Usage(const std::string& error) {
     std::cerr << "dravik-cli chart: " << error
               << "\nusage: dravik-cli chart FILE.bt1... -o OUT.png [--size WxH]\n"
@@ -38,8 +34,8 @@ int ChartCommand::Run(int argc, char** argv) {
     if (!args.Parse(argc, argv, 2, error)) return Usage(error);
     const std::string out = args.Value("-o", args.Value("--output"));
     if (args.Positional().empty()) return Usage("no test file given");
-    const bool pdf = EndsWith(out, ".pdf");
-    if (!pdf && !EndsWith(out, ".png")) return Usage("-o must name a .png or .pdf file");
+    const bool pdf = ArgumentParser::HasExtension(out, ".pdf");
+    if (!pdf && !ArgumentParser::HasExtension(out, ".png")) return Usage("-o must name a .png or .pdf file");
     if (pdf && args.Has("--size")) return Usage("--size is for .png output");
     if (!pdf && args.Has("--mono")) return Usage("--mono is for .pdf output");
     int width = 800, height = 500;

@@ -2,13 +2,11 @@
 
 #include "data/FrameworkMessages.h"
 #include "data/Prompter.h"
+#include "data/TextFormat.h"
 
 bool CliFrame::TransferTestSettings(TestSettings& settings) {
     if (m_settings.cells < 1 || m_settings.cells > 99) {
-        std::string text = FrameworkMessages::kIntegerRange;
-        text.replace(text.find("%1"), 2, "1");
-        text.replace(text.find("%2"), 2, "99");
-        m_prompter.Message(text, Prompter::Icon::Exclamation);
+        m_prompter.Message(FillPlaceholders(FrameworkMessages::kIntegerRange, "1", "99"), Prompter::Icon::Exclamation);
         return false;
     }
     settings = m_settings;

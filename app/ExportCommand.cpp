@@ -9,21 +9,13 @@
 #include "data/CDravikDoc.h"
 #include "data/StandaloneDocumentHost.h"
 
-namespace {
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-}  // namespace
-
 int ExportCommand::Run(int argc, char** argv) {
     ArgumentParser args({"-o", "--output"}, {});
     std::string error;
     const bool parsed = args.Parse(argc, argv, 2, error);
     const std::string out = args.Value("-o", args.Value("--output"));
-    const bool csv = EndsWith(out, ".csv");
-    if (!parsed || args.Positional().empty() || (!csv && !EndsWith(out, ".txt"))) {
+    const bool csv = ArgumentParser::HasExtension(out, ".csv");
+    if (!parsed || args.Positional().empty() || (!csv && !ArgumentParser::HasExtension(out, ".txt"))) {
         std::cerr << "dravik-cli export: "
                   << (!error.empty() ? error : args.Positional().empty() ? "no test file given"
                                                                          : "-o must name a .csv or .txt file")

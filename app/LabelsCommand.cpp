@@ -14,7 +14,7 @@ int LabelsCommand::Run(int argc, char** argv) {
     std::string error;
     const bool parsed = args.Parse(argc, argv, 2, error);
     const std::string out = args.Value("-o", args.Value("--output"));
-    if (!parsed || args.Positional().empty() || out.size() < 5 || out.compare(out.size() - 4, 4, ".pdf") != 0) {
+    if (!parsed || args.Positional().empty() || !ArgumentParser::HasExtension(out, ".pdf")) {
         std::cerr << "dravik-cli labels: "
                   << (!error.empty() ? error : args.Positional().empty() ? "no test file given" : "-o must name a .pdf file")
                   << "\nusage: dravik-cli labels FILE.bt1... -o OUT.pdf\n";

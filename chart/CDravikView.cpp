@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/ChartTicks.h"
+#include "chart/AmpHourTicks.h"
+#include "chart/VoltageTicks.h"
 #include "chart/TextWrapper.h"
 #include "chart/ViewHost.h"
 #include "data/AppStrings.h"

@@ -25,12 +25,6 @@ const char* const kPrefs = "Prefs";
 const char* const kTest = "Test";
 const char* const kWindow = "Window";
 
-std::string Replace1(std::string text, const std::string& value) {
-    const auto at = text.find("%1");
-    if (at != std::string::npos) text.replace(at, 2, value);
-    return text;
-}
-
 }  // namespace
 
 CDravikApp::CDravikApp(UsbLibrary& usb, Clock& clock, Prompter& prompter, SettingsStore& settings)
@@ -225,7 +219,7 @@ void CDravikApp::StartTest() {
     if (!(bar.batteryVolts * m_fOverVoltageFactor >= v)) return refuse(AppMessages::k134);
     if (v <= bar.cutoffVolts) return refuse(AppMessages::k130);
     if (!(m_pDevice->IsDaCurrentMode() || bar.testAmps >= m_fMinAmps))
-        return refuse(Replace1(AppMessages::k138, Format("%.2f", m_fMinAmps)));
+        return refuse(FillPlaceholders(AppMessages::k138, Format("%.2f", m_fMinAmps)));
     const double power = v * bar.testAmps;
     const float capacity = bar.capacityAh;
     if ((capacity <= 1.0f && power > m_fMaxPower) || bar.testAmps > m_fMaxAmps ||
@@ -234,7 +228,7 @@ void CDravikApp::StartTest() {
     BatteryProfile profile(bar.batteryType);
     profile.capacityAh = capacity;
     profile.ApplyTypeDefaults();
-    if (bar.testAmps > profile.peakCurrent && !confirm(Replace1(AppMessages::k133, Format("%.1f", profile.peakCurrent))))
+    if (bar.testAmps > profile.peakCurrent && !confirm(FillPlaceholders(AppMessages::k133, Format("%.1f", profile.peakCurrent))))
         return;
     if (!(m_fMaxInternalTemp > m_dInternalTempC)) return refuse(AppMessages::k136);
     if (m_dVoltage < 3.0 && bar.testAmps > 20.0f && !confirm(AppMessages::k141)) return;

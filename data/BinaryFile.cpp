@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "data/FrameworkMessages.h"
+#include "data/TextFormat.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ bool WriteFully(int fd, const std::string& bytes, int& error) {
         left -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-std::string Replace1(std::string text, const std::string& value) {
-    const auto at = text.find("%1");
-    if (at != std::string::npos) text.replace(at, 2, value);
-    return text;
 }
 
 }  // namespace
@@ -101,16 +96,16 @@ std::string BinaryFile::ErrorMessage(int error, const std::string& path, const c
                                      bool writing) {
     namespace M = FrameworkMessages;
     switch (error) {
-        case ENOENT: return Replace1(writing ? M::kBadPath : M::kNotFound, path);
+        case ENOENT: return FillPlaceholders(writing ? M::kBadPath : M::kNotFound, path);
         case EACCES:
         case EPERM:
-        case EROFS: return Replace1(M::kAccessDenied, path);
+        case EROFS: return FillPlaceholders(M::kAccessDenied, path);
         case ENOTDIR:
         case ENAMETOOLONG:
-        case EISDIR: return Replace1(M::kBadPath, path);
+        case EISDIR: return FillPlaceholders(M::kBadPath, path);
         case ENOSPC:
-        case EDQUOT: return Replace1(M::kDiskFull, path);
-        case EIO: return Replace1(M::kHardIo, path);
+        case EDQUOT: return FillPlaceholders(M::kDiskFull, path);
+        case EIO: return FillPlaceholders(M::kHardIo, path);
         default: return fallback;
     }
 }

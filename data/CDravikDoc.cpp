@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::int32_t kDocumentSchema = 1;
-
 // The part of a path before its last separator, when that is not the first
 // character; empty otherwise.
 std::string FolderOf(const std::string& path) {
@@ -147,7 +145,7 @@ bool CDravikDoc::IsTestRunning() const { return m_host.IsTestRunning(); }
 
 void CDravikDoc::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
-        ar.WriteInt32(kDocumentSchema);
+        ar.WriteInt32(TestFileReader::kDocumentSchema);
         ar.WriteInt32(static_cast<std::int32_t>(m_tests.size()));
         for (const auto& test : m_tests) test->Serialize(ar);
         return;

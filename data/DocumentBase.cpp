@@ -12,6 +12,7 @@
 #include "data/FrameworkMessages.h"
 #include "data/Prompter.h"
 #include "data/RecentFileList.h"
+#include "data/TextFormat.h"
 
 namespace fs = std::filesystem;
 
@@ -107,8 +108,8 @@ void DocumentBase::OnCloseDocument() {}
 
 bool DocumentBase::SaveModified() {
     if (!IsModified()) return true;
-    std::string prompt = FrameworkMessages::kAskToSave;
-    prompt.replace(prompt.find("%1"), 2, m_strPathName.empty() ? m_strTitle : FileName(m_strPathName));
+    const std::string prompt =
+        FillPlaceholders(FrameworkMessages::kAskToSave, m_strPathName.empty() ? m_strTitle : FileName(m_strPathName));
     switch (m_prompter.Show(prompt, Prompter::Icon::Exclamation, Prompter::Buttons::YesNoCancel)) {
         case Prompter::Answer::Cancel: return false;
         case Prompter::Answer::Yes: return DoFileSave();

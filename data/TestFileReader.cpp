@@ -4,13 +4,13 @@
 
 #include "data/Archive.h"
 
-namespace {
-constexpr std::int32_t kDocumentSchema = 1;
+std::int32_t TestFileReader::ReadHeader(Archive& ar) {
+    if (ar.ReadInt32() != kDocumentSchema) throw ArchiveException(ArchiveException::BadSchema);
+    return ar.ReadInt32();
 }
 
 std::vector<std::unique_ptr<TestRun>> TestFileReader::ReadRecords(Archive& ar) {
-    if (ar.ReadInt32() != kDocumentSchema) throw ArchiveException(ArchiveException::BadSchema);
-    const std::int32_t count = ar.ReadInt32();
+    const std::int32_t count = ReadHeader(ar);
     std::vector<std::unique_ptr<TestRun>> runs;
     for (std::int32_t i = 0; i < count; ++i) {
         auto run = std::make_unique<TestRun>();

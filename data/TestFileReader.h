@@ -12,6 +12,10 @@ class Archive;
 // end; nothing read is kept then.
 class TestFileReader {
 public:
+    static constexpr std::int32_t kDocumentSchema = 1;
+
+    // The document schema and the number of records that follow.
+    static std::int32_t ReadHeader(Archive& ar);
     static std::vector<std::unique_ptr<TestRun>> ReadRecords(Archive& ar);
     // The number of tests a file says it holds: the count after schema 1,
     // 0 for anything else or a file that cannot be read.

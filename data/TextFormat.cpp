@@ -86,3 +86,9 @@ double LeadingNumber(const std::string& text) {
     }
     return std::strtod(text.substr(start, i - start).c_str(), nullptr);
 }
+
+std::string FillPlaceholders(std::string text, const std::string& first, const std::string& second) {
+    if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, first);
+    if (const auto at = text.find("%2"); at != std::string::npos) text.replace(at, 2, second);
+    return text;
+}

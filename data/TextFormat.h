@@ -24,3 +24,7 @@ std::string FormatLocalTime(std::int64_t t, const char* format);
 // The leading decimal number of a text ("12.5 V" gives 12.5); 0 when the
 // text does not start with one. Leading blanks are skipped.
 double LeadingNumber(const std::string& text);
+
+// A message with its %1 (and %2) placeholders filled in, as the string
+// table's texts are used.
+std::string FillPlaceholders(std::string text, const std::string& first, const std::string& second = "");

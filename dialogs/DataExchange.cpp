@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string Replace12(std::string text, const std::string& a, const std::string& b) {
-    text.replace(text.find("%1"), 2, a);
-    text.replace(text.find("%2"), 2, b);
-    return text;
-}
-
 // The whole text, blanks around it allowed, must be one number.
 bool ParseDouble(const QString& text, double& value) {
     const std::string s = text.trimmed().toStdString();
@@ -68,10 +62,10 @@ bool DataExchange::Read(QLineEdit* edit, int& value) {
 
 bool DataExchange::Range(QLineEdit* edit, double value, double low, double high) {
     if (value >= low && value <= high) return true;
-    return Fail(edit, Replace12(FrameworkMessages::kNumberRange, Format("%.6g", low), Format("%.6g", high)));
+    return Fail(edit, FillPlaceholders(FrameworkMessages::kNumberRange, Format("%.6g", low), Format("%.6g", high)));
 }
 
 bool DataExchange::IntRange(QLineEdit* edit, int value, int low, int high) {
     if (value >= low && value <= high) return true;
-    return Fail(edit, Replace12(FrameworkMessages::kIntegerRange, std::to_string(low), std::to_string(high)));
+    return Fail(edit, FillPlaceholders(FrameworkMessages::kIntegerRange, std::to_string(low), std::to_string(high)));
 }

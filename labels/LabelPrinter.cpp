@@ -9,12 +9,9 @@
 #include "data/BinaryFile.h"
 #include "data/FrameworkMessages.h"
 #include "data/Prompter.h"
+#include "data/TestFileReader.h"
 #include "data/TestRun.h"
 #include "labels/LabelJob.h"
-
-namespace {
-constexpr std::int32_t kDocumentSchema = 1;
-}
 
 void LabelPrinter::ComputeGeometry(const DrawSurface& dc) {
     const int px = dc.GetDeviceCaps(DrawSurface::kLogPixelsX);
@@ -56,8 +53,7 @@ bool LabelPrinter::PrintFile(const std::string& path, int& n) {
     }
     try {
         Archive ar = Archive::FromFile(file.Get(), size);
-        if (ar.ReadInt32() != kDocumentSchema) throw ArchiveException(ArchiveException::BadSchema);
-        const std::int32_t count = ar.ReadInt32();
+        const std::int32_t count = TestFileReader::ReadHeader(ar);
         for (std::int32_t i = 0; i < count; ++i) {
             TestRun test;
             test.Serialize(ar);

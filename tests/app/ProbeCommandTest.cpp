@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SimServerProcess.h"
 
 namespace {
 
@@ -19,24 +20,6 @@ QJsonObject ParseObject(const std::string& text) {
 std::string SocketPath(const char* tag) {
     return "/tmp/dravik-cli-test-" + std::to_string(getpid()) + "-" + tag + ".sock";
 }
-
-// dravik-sim in the background, ready once it has said so.
-class SimProcess {
-public:
-    explicit SimProcess(std::vector<std::string> args) : m_process(Prepend(std::move(args))) {
-        m_line = m_process.ReadLine();
-    }
-    const std::string& FirstLine() const { return m_line; }
-    ChildProcess& Process() { return m_process; }
-
-private:
-    static std::vector<std::string> Prepend(std::vector<std::string> args) {
-        args.insert(args.begin(), DRAVIK_SIM_PATH);
-        return args;
-    }
-    ChildProcess m_process;
-    std::string m_line;
-};
 
 TEST(ProbeCommand, InProcessSimulatorPrintsTheContract) {
     const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", "sim"});
@@ -56,7 +39,7 @@ TEST(ProbeCommand, InProcessSimulatorPrintsTheContract) {
 
 TEST(ProbeCommand, OverTheSocketFromDravikSim) {
     const std::string path = SocketPath("ok");
-    SimProcess sim({"--listen", "unix:" + path, "--battery", "NiMH,4,2", "--legacy"});
+    SimServerProcess sim({"--listen", "unix:" + path, "--battery", "NiMH,4,2", "--legacy"});
     ASSERT_NE(sim.FirstLine().find("listening"), std::string::npos);
     const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", "unix:" + path});
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -68,7 +51,7 @@ TEST(ProbeCommand, OverTheSocketFromDravikSim) {
 
 TEST(ProbeCommand, WrongSecondIdentificationStringIsNotFound) {
     const std::string path = SocketPath("id");
-    SimProcess sim({"--listen", "unix:" + path, "--second-id", "4.09"});
+    SimServerProcess sim({"--listen", "unix:" + path, "--second-id", "4.09"});
     const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", "unix:" + path});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(ParseObject(result.out), QJsonObject({{"openStatus", 1}}));

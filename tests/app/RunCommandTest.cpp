@@ -11,6 +11,7 @@
 #include <QJsonObject>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SimServerProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -90,22 +91,9 @@ TEST_F(RunCommand, UsageErrors) {
     EXPECT_EQ(ChildProcess::Run(Run({"--simulate", "--sim-battery", "NiMH,4"}), Env()).exitCode, 2);
 }
 
-class SimServer {
-public:
-    explicit SimServer(std::vector<std::string> args) : m_process(With(std::move(args))) { m_process.ReadLine(); }
-    ChildProcess& Process() { return m_process; }
-
-private:
-    static std::vector<std::string> With(std::vector<std::string> args) {
-        args.insert(args.begin(), DRAVIK_SIM_PATH);
-        return args;
-    }
-    ChildProcess m_process;
-};
-
 TEST_F(RunCommand, OverTheSocketToItsCutoff) {
     const std::string socket = folder.File("sim.sock");
-    SimServer sim({"--listen", "unix:" + socket, "--battery", "NiMH,4,1", "--speed", "150"});
+    SimServerProcess sim({"--listen", "unix:" + socket, "--battery", "NiMH,4,1", "--speed", "150"});
     auto argv = Run({"--device", "unix:" + socket});
     argv[9] = "1";   // capacity
     argv[11] = "2";  // amps
@@ -117,7 +105,7 @@ TEST_F(RunCommand, OverTheSocketToItsCutoff) {
 
 TEST_F(RunCommand, KillingTheSimulatorStopsTheTestAndKeepsItsSamples) {
     const std::string socket = folder.File("sim.sock");
-    SimServer sim({"--listen", "unix:" + socket, "--battery", "NiMH,4,20"});
+    SimServerProcess sim({"--listen", "unix:" + socket, "--battery", "NiMH,4,20"});
     ChildProcess run(Run({"--device", "unix:" + socket}));
     std::this_thread::sleep_for(std::chrono::seconds(10));  // two seconds of polls, five of settling, samples
     sim.Process().Signal(SIGKILL);

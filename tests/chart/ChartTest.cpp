@@ -1,6 +1,7 @@
 #include "tests/chart/ChartFixture.h"
 
-#include "chart/ChartTicks.h"
+#include "chart/AmpHourTicks.h"
+#include "chart/VoltageTicks.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
-// The scale marks of both axes for a range.
+// The voltage scale's marks for a range: numbered values and lines between.
 struct VoltageTicks {
     double major = 0;
     double minor = 0;
@@ -11,13 +10,4 @@ struct VoltageTicks {
     std::vector<double> majors;  // numbered values, up to the top
 
     static VoltageTicks For(double bottom, double top);
-};
-
-struct AmpHourTicks {
-    int places = 0;
-    float step = 0;
-    std::vector<float> values;
-    const char* format = "%.2f";
-
-    static AmpHourTicks For(float left, float right);
 };

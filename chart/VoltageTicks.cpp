@@ -1,4 +1,4 @@
-#include "chart/ChartTicks.h"
+#include "chart/VoltageTicks.h"
 
 #include <cmath>
 
@@ -20,17 +20,5 @@ VoltageTicks VoltageTicks::For(double bottom, double top) {
         t.minors.push_back(v);
     for (double v = std::ceil(bottom / t.major) * t.major; v <= top && t.majors.size() < kMaxLines; v += t.major)
         t.majors.push_back(v);
-    return t;
-}
-
-AmpHourTicks AmpHourTicks::For(float left, float right) {
-    AmpHourTicks t;
-    const float span = right - left;
-    t.places = span < 0.01f ? 4 : span < 0.1f ? 3 : span < 1 ? 2 : span < 10 ? 1 : 0;
-    t.step = RoundToDecimals(span * 0.1f, t.places);
-    if (t.step < 0.001f) t.step = 0.001f;
-    constexpr std::size_t kMaxValues = 10000;
-    for (float a = left; a <= right && t.values.size() < kMaxValues; a += t.step) t.values.push_back(a);
-    t.format = right < 0.1f ? "%.3f" : "%.2f";
     return t;
 }
