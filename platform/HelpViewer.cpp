@@ -48,6 +48,11 @@ HelpViewer::HelpViewer(const QString& folder, QWidget* parent) : QWidget(parent,
     m_pSearchText->setPlaceholderText("Type the words to search for");
     m_pResults = new QListWidget;
     m_pBrowser = new QTextBrowser;
+    m_pContents->setObjectName("contents");
+    m_pIndex->setObjectName("index");
+    m_pIndexFilter->setObjectName("indexFilter");
+    m_pSearchText->setObjectName("search");
+    m_pResults->setObjectName("results");
     m_pBrowser->setSearchPaths({folder});
     m_pBrowser->setOpenLinks(true);
 
