@@ -120,6 +120,15 @@ bool CMainFrame::Create() {
     layout->addLayout(row, 1);
     setCentralWidget(central);
     connect(m_pSettingsBar, &TestSettingsBar::StartStopClicked, this, &CMainFrame::OnStartStopButton);
+    // The edit commands follow the focus, the selection and the clipboard.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+        if (auto* edit = qobject_cast<QLineEdit*>(from)) disconnect(edit, &QLineEdit::selectionChanged, this, nullptr);
+        if (auto* edit = qobject_cast<QLineEdit*>(to))
+            connect(edit, &QLineEdit::selectionChanged, this, &CMainFrame::UpdateCommandUI);
+        UpdateCommandUI();
+    });
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandUI);
     m_pChart->View().OnInitialUpdate();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -335,7 +344,14 @@ void CMainFrame::OnEditCommand(int id) {
 
 void CMainFrame::OnTimer() {
     m_sampler.OnTimer();
-    UpdateCommandUI();
+    // The commands follow the test state and the connection, which a tick can
+    // change; nothing else needs looking at ten times a second.
+    const bool connected = m_app.m_pDevice != nullptr;
+    if (m_app.GetTestState() != m_lastState || connected != m_bLastConnected) {
+        m_lastState = m_app.GetTestState();
+        m_bLastConnected = connected;
+        UpdateCommandUI();
+    }
 }
 
 void CMainFrame::PollDeviceChanges() {
@@ -530,6 +546,7 @@ void CMainFrame::RebuildRemoveTestMenu() {
         m_pRemoveTestMenu->deleteLater();
         m_pRemoveTestMenu = nullptr;
     }
+    UpdateCommandUI();  // Properties follows the document's current test
     const auto entries = RemoveTestMenu::Entries(m_doc);
     if (entries.empty()) return;
     m_pRemoveTestMenu = m_pTestMenu->addMenu("Remove Test");

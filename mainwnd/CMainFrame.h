@@ -7,6 +7,7 @@
 
 #include "control/FrameHooks.h"
 #include "control/Sampler.h"
+#include "control/TestState.h"
 
 class CDravikApp;
 class ChartViewWidget;
@@ -116,6 +117,8 @@ private:
     QTimer* m_pTimer = nullptr;
     QTimer* m_pDeviceTimer = nullptr;
     bool m_bDeviceNotifications = false;
+    TestState m_lastState = TestState::Stopped;
+    bool m_bLastConnected = false;
     std::map<int, QAction*> m_actions;
     QMenu* m_pFileMenu = nullptr;
     QMenu* m_pTestMenu = nullptr;
