@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,7 +40,10 @@ ssize_t ReceiveMessage(int fd, std::vector<char>& message, int timeoutMs) {
 
 SocketUsbLibrary::SocketUsbLibrary(std::string path) : m_path(std::move(path)) {}
 
-SocketUsbLibrary::~SocketUsbLibrary() { Drop(); }
+SocketUsbLibrary::~SocketUsbLibrary() {
+    DropPending();
+    Drop();
+}
 
 int SocketUsbLibrary::Connect(std::string& product, std::string& secondId) const {
     sockaddr_un address{};
@@ -71,14 +75,12 @@ int SocketUsbLibrary::Connect(std::string& product, std::string& secondId) const
 }
 
 int SocketUsbLibrary::CountDevices(std::uint32_t& count) {
-    // Enumeration peeks at the peer: connect, take its identity, hang up.
-    count = 0;
-    const int fd = Connect(m_strProduct, m_strSecondId);
-    m_bEnumerated = fd >= 0;
-    if (fd >= 0) {
-        close(fd);
-        count = 1;
-    }
+    // Enumeration connects and takes the peer's identity; the connection
+    // waits for the open.
+    DropPending();
+    m_nPending = Connect(m_strProduct, m_strSecondId);
+    m_bEnumerated = m_nPending >= 0;
+    count = m_bEnumerated ? 1 : 0;
     return 0;
 }
 
@@ -100,8 +102,12 @@ int SocketUsbLibrary::OpenDevice(std::uint32_t index, Handle& handle) {
         return 1;
     }
     Drop();
-    std::string product, secondId;
-    m_nSession = Connect(product, secondId);
+    if (m_nPending >= 0) {
+        m_nSession = std::exchange(m_nPending, -1);
+    } else {
+        std::string product, secondId;
+        m_nSession = Connect(product, secondId);
+    }
     if (m_nSession < 0) return 1;
     m_bPeerClosed = false;
     handle = static_cast<Handle>(m_nSession);
@@ -166,6 +172,11 @@ int SocketUsbLibrary::Read(Handle handle, std::uint8_t* data, std::uint32_t size
 int SocketUsbLibrary::CloseDevice(Handle handle) {
     if (m_nSession >= 0 && handle == static_cast<Handle>(m_nSession)) Drop();
     return 0;
+}
+
+void SocketUsbLibrary::DropPending() {
+    if (m_nPending >= 0) close(m_nPending);
+    m_nPending = -1;
 }
 
 void SocketUsbLibrary::Drop() {

@@ -31,11 +31,15 @@ private:
     int Connect(std::string& product, std::string& secondId) const;
     bool Usable(Handle handle);
     void Drop();
+    void DropPending();
 
     std::string m_path;
     std::string m_strProduct;
     std::string m_strSecondId;
     bool m_bEnumerated = false;
+    // The connection that enumeration made; an open takes it over, so a peer
+    // sees one connection per session.
+    int m_nPending = -1;
     int m_nSession = -1;
     bool m_bPeerClosed = false;
     std::uint32_t m_dwReadTimeoutMs = 1000;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <sstream>
 #include <stdexcept>
@@ -111,6 +116,54 @@ TEST(SocketTransport, WrongLengthAnswersFailTheRead) {
     device.SetDiagnosticStream(quiet);
     EXPECT_FALSE(device.ReadStatus());  // the second read answers 47 bytes
     EXPECT_TRUE(device.ReadStatus());
+}
+
+// A peer that takes exactly one connection: enumeration and the session
+// must share it.
+TEST(SocketTransport, OnePeerConnectionServesEnumerationAndSession) {
+    const std::string path = SocketPath("one");
+    const int listener = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    unlink(path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    SteadyClock peerClock;
+    SimulatedAnalyzer analyzer(peerClock, {});
+    std::thread peer([&] {
+        const int client = accept(listener, nullptr, nullptr);
+        close(listener);
+        unlink(path.c_str());
+        const std::string identity = std::string("FNM Ardan") + '\0' + "4.10";
+        send(client, identity.data(), identity.size(), MSG_NOSIGNAL);
+        analyzer.Attach();
+        std::uint8_t message[64];
+        for (;;) {
+            const ssize_t n = recv(client, message, sizeof message, 0);
+            if (n < 0) break;
+            if (n > 0) {
+                analyzer.Write(message, static_cast<std::size_t>(n));
+                continue;
+            }
+            pollfd p{client, POLLIN | POLLRDHUP, 0};
+            if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLRDHUP))) break;
+            std::uint8_t report[48];
+            std::size_t size = 0;
+            analyzer.Read(report, size);
+            send(client, report, size, MSG_NOSIGNAL);
+        }
+        close(client);
+    });
+    SteadyClock clock;
+    SocketUsbLibrary usb(path);
+    {
+        AnalyzerDevice device(usb, clock, DeviceIdentity::kProductString, DeviceIdentity::kVersionString);
+        EXPECT_EQ(OpenStatus(device), 0);
+        EXPECT_TRUE(device.SetOutputs(P::kLed1));
+        device.Close();
+    }
+    peer.join();
 }
 
 TEST(SocketTransport, NoPeerMeansNoDevice) {
