@@ -113,6 +113,7 @@ bool CMainFrame::Create() {
     m_pSettingsBar->Initialize();
     auto* row = new QHBoxLayout;
     m_pChart = new ChartViewWidget(&m_doc);
+    m_pChart->setFocusPolicy(Qt::StrongFocus);
     m_pChart->SetMenuRebuilder([this] { RebuildRemoveTestMenu(); });
     m_pReadouts = new ReadoutPanel;
     row->addWidget(m_pChart, 1);
@@ -220,6 +221,13 @@ void CMainFrame::CreateActions() {
     Add(C::kChartProperties, "P&roperties...", "Change the appearance of the chart\nProperties",
         [this] { OnChartProperties(); }, ":/icons/properties.svg");
 
+    // F6 and Shift+F6 move between the settings bar, the chart and the readouts.
+    Add(C::kNextPane, "Next Pane", "Switch to the next window pane\nNext Pane", [this] { MovePane(+1); }, {},
+        {K("F6")});
+    Add(C::kPreviousPane, "Previous Pane", "Switch back to the previous window pane\nPrevious Pane",
+        [this] { MovePane(-1); }, {}, {K("Shift+F6")});
+    addAction(Action(C::kNextPane));
+    addAction(Action(C::kPreviousPane));
     Add(C::kHelpContents, "&Contents", "Help Contents\nHelp", [this] { OnHelp(C::kHelpContents); },
         ":/icons/help.svg");
     Add(C::kHelpIndex, "&Index", "Help Index", [this] { OnHelp(C::kHelpIndex); });
@@ -332,6 +340,15 @@ void CMainFrame::UpdateCommandUI() {
     enable(C::kEditCut, selection);
     enable(C::kEditCopy, selection);
     enable(C::kEditPaste, edit && !edit->isReadOnly() && clip && clip->hasText());
+}
+
+void CMainFrame::MovePane(int direction) {
+    QWidget* panes[] = {m_pSettingsBar->NameEdit(), m_pChart, m_pReadouts->Voltage()};
+    int at = 0;
+    for (int i = 0; i < 3; ++i)
+        if (panes[i] == QApplication::focusWidget() || panes[i]->isAncestorOf(QApplication::focusWidget())) at = i;
+    if (QApplication::focusWidget() && m_pSettingsBar->isAncestorOf(QApplication::focusWidget())) at = 0;
+    panes[(at + direction + 3) % 3]->setFocus();
 }
 
 void CMainFrame::OnEditCommand(int id) {

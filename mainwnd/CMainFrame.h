@@ -80,6 +80,7 @@ public:
     void OnAbout();
     void OnHelp(int id);
     void OnEditCommand(int id);
+    void MovePane(int direction);
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnChartProperties();

@@ -22,6 +22,8 @@ enum : int {
     kHelpContents = 57670,
     kViewToolbar = 59392,
     kViewStatusBar = 59393,
+    kNextPane = 57680,
+    kPreviousPane = 57681,
     kTestStart = 32773,
     kTestStop = 32774,
     kFileExport = 32779,

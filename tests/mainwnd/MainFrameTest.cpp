@@ -148,6 +148,22 @@ TEST_F(FrameTest, EditCommandsServeEditBoxes) {
     frame->hide();
 }
 
+TEST_F(FrameTest, F6MovesBetweenThePanes) {
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    Bar().CellsEdit()->setFocus();
+    frame->Action(C::kNextPane)->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), &frame->ChartView());
+    frame->Action(C::kNextPane)->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), frame->Readouts().Voltage());
+    frame->Action(C::kNextPane)->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), Bar().NameEdit());
+    frame->Action(C::kPreviousPane)->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), frame->Readouts().Voltage());
+    EXPECT_EQ(frame->Action(C::kNextPane)->shortcut(), QKeySequence("F6"));
+    frame->hide();
+}
+
 TEST_F(FrameTest, PreferencesWithAndWithoutAProbe) {
     app->m_bTempLimit = true;
     app->m_dProbeTempC = 999.0;  // no probe
