@@ -1,5 +1,7 @@
 #include "data/Archive.h"
 
+#include "data/BinaryFile.h"
+
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -70,17 +72,7 @@ void Archive::WriteRaw(std::span<const std::span<const char>> pieces) {
 }
 
 void Archive::Drain() {
-    const char* p = m_output.data();
-    std::size_t n = m_output.size();
-    while (n > 0 && m_nWriteError == 0) {
-        const ssize_t written = ::write(m_nFile, p, n);
-        if (written < 0) {
-            if (errno != EINTR) m_nWriteError = errno;
-            continue;
-        }
-        p += written;
-        n -= static_cast<std::size_t>(written);
-    }
+    if (m_nWriteError == 0) BinaryFile::WriteAll(m_nFile, m_output.data(), m_output.size(), m_nWriteError);
     m_output.clear();
 }
 

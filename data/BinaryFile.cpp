@@ -11,25 +11,19 @@
 #include "data/FrameworkMessages.h"
 #include "data/TextFormat.h"
 
-namespace {
-
-bool WriteFully(int fd, const std::string& bytes, int& error) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+bool BinaryFile::WriteAll(int fd, const char* data, std::size_t size, int& error) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             error = errno;
             return false;
         }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+        data += n;
+        size -= static_cast<std::size_t>(n);
     }
     return true;
 }
-
-}  // namespace
 
 UniqueFd BinaryFile::OpenForReading(const std::string& path, std::size_t& size, int& error) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -48,7 +42,7 @@ UniqueFd BinaryFile::OpenForReading(const std::string& path, std::size_t& size, 
 
 bool BinaryFile::WriteAtomically(const std::string& path, const std::string& bytes, int& error) {
     return WriteAtomically(
-        path, [&bytes](int fd, int& e) { return WriteFully(fd, bytes, e); }, error);
+        path, [&bytes](int fd, int& e) { return WriteAll(fd, bytes.data(), bytes.size(), e); }, error);
 }
 
 bool BinaryFile::WriteAtomically(const std::string& path, const std::function<bool(int fd, int& error)>& write,

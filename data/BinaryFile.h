@@ -17,6 +17,8 @@ public:
     static bool WriteAtomically(const std::string& path, const std::function<bool(int fd, int& error)>& write,
                                 int& error);
     static bool WriteAtomically(const std::string& path, const std::string& bytes, int& error);
+    // All of `size` bytes to an open file; false with `error` (errno) otherwise.
+    static bool WriteAll(int fd, const char* data, std::size_t size, int& error);
     // The framework's message for a failed read (or write) of `path`;
     // `fallback` when there is none more specific.
     static std::string ErrorMessage(int error, const std::string& path, const char* fallback,
