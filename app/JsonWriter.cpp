@@ -4,22 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "data/TextDecoding.h"
 
-bool IsValidUtf8(const std::string& s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xe ? 2 : (c >> 3) == 0x1e ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) return false;
-        for (int k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-}  // namespace
 
 void JsonWriter::Separate() {
     if (m_bNeedComma) m_text += ',';
@@ -100,9 +86,8 @@ JsonWriter& JsonWriter::Bool(bool value) {
 }
 
 void JsonWriter::Quote(const std::string& text) {
-    const bool utf8 = IsValidUtf8(text);
     m_text += '"';
-    for (const char ch : text) {
+    for (const char ch : TextDecoding::ToUtf8(text)) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
             case '"': m_text += "\\\""; break;
@@ -115,9 +100,6 @@ void JsonWriter::Quote(const std::string& text) {
                     char escaped[8];
                     std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
                     m_text += escaped;
-                } else if (c >= 0x80 && !utf8) {
-                    m_text += static_cast<char>(0xc0 | (c >> 6));
-                    m_text += static_cast<char>(0x80 | (c & 0x3f));
                 } else {
                     m_text += ch;
                 }

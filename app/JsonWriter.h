@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-// Builds one JSON text. Strings are the program's 8-bit text: valid UTF-8
-// passes through, other bytes are read as Latin-1.
+// Builds one JSON text. Strings are the program's 8-bit text, decoded as
+// everything else shows it (UTF-8 when valid, else Windows-1252).
 class JsonWriter {
 public:
     JsonWriter& BeginObject();
