@@ -4,6 +4,8 @@
 #include "data/Prompter.h"
 #include "data/TextFormat.h"
 
+#include <iostream>
+
 bool CliFrame::TransferTestSettings(TestSettings& settings) {
     if (m_settings.cells < 1 || m_settings.cells > 99) {
         m_prompter.Message(FillPlaceholders(FrameworkMessages::kIntegerRange, "1", "99"), Prompter::Icon::Exclamation);
@@ -12,3 +14,5 @@ bool CliFrame::TransferTestSettings(TestSettings& settings) {
     settings = m_settings;
     return true;
 }
+
+void CliFrame::ShowStatus(const std::string& text) { std::cerr << "dravik-cli run: " << text << std::endl; }

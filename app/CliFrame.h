@@ -24,6 +24,7 @@ public:
     TestSettings LastTestSettings() const override { return m_settings; }
     void ApplySavedTestSettings(const TestSettings&) override {}
     int RunPreviousTestDialog() override { return kAddToChart; }
+    void ShowStatus(const std::string& text) override;
 
 private:
     CDravikDoc& m_doc;

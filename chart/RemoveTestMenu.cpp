@@ -7,7 +7,7 @@ std::vector<RemoveTestMenu::Entry> RemoveTestMenu::Entries(const CDravikDoc& doc
     if (doc.TestCount() < 2) return entries;
     int id = kFirstId;
     for (const auto& test : doc.Tests()) {
-        entries.push_back({test->name, id, id <= kLastId});
+        entries.push_back({test->name, id, id <= kLastId && test.get() != doc.RunningTest()});
         ++id;
     }
     return entries;

@@ -7,7 +7,7 @@ class CDravikDoc;
 
 // The entries of the Test menu's "Remove Test" submenu: one per test, in set
 // order, while the chart shows more than one; only the first eleven have a
-// command behind them.
+// command behind them, and the running test cannot be removed.
 class RemoveTestMenu {
 public:
     static constexpr int kFirstId = 60000;

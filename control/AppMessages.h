@@ -47,6 +47,31 @@ inline constexpr const char* kNoBatteryType =
     "The test cannot be started because no Battery Type was selected.\n\nPlease choose the type of the battery "
     "in the Battery Type box, then re-start the test.";
 
+// Start with a number that is not a number, or not above zero: such a test
+// would command a wrong current or never stop.
+inline constexpr const char* kBadTestNumbers =
+    "The test cannot be started because the Capacity, Test Amps and Test Cutoff V must be numbers above zero.\n\n"
+    "Please correct the test settings, then re-start the test.";
+// The load's current stays far below its setting at the highest drive
+// regulation may give (a sensor that reads low, or a bad connection).
+inline constexpr const char* kCurrentNotFollowing =
+    "The test has been stopped because the current of the Ardan device does not follow its setting: it stayed "
+    "below half the Test Amps for 10 seconds at the highest drive allowed.\n\nPlease check the connections and "
+    "the device before re-testing.";
+inline constexpr const char* kAnalyzerLost =
+    "The test has been stopped because the Ardan device stopped answering. The samples logged so far are kept."
+    "\n\nThe program keeps trying to reach the device. Please check its connection to the PC.";
+
+// Status bar news.
+inline constexpr const char* kReconnecting =
+    "The Ardan device stopped answering; trying to reach it again every few seconds.";
+inline constexpr const char* kReconnected = "The Ardan device answers again; its current is set to 0 A.";
+inline constexpr const char* kSlept = "The computer slept for %1 during the test; the elapsed time includes it.";
+inline constexpr const char* kNoGuardian =
+    "The test runs without its guardian (%1): if the program ends unexpectedly, the load stays on.";
+inline constexpr const char* kNoSleepInhibitor = "Sleep cannot be held off during the test (%1).";
+inline constexpr const char* kSleepReason = "A battery test is running";
+
 inline constexpr const char* kSingleInstance =
     "Another instance of this program is already running.  Please close the other instance of the program first.";
 

@@ -1,10 +1,13 @@
 #include "control/CDravikApp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "control/AppMessages.h"
 #include "control/FrameHooks.h"
+#include "control/Guardian.h"
+#include "control/PowerInhibitor.h"
 #include "control/Sampler.h"
 #include "data/AppStrings.h"
 #include "data/BatteryProfile.h"
@@ -24,6 +27,18 @@ namespace {
 const char* const kPrefs = "Prefs";
 const char* const kTest = "Test";
 const char* const kWindow = "Window";
+const char* const kDevice = "Device";
+
+// The ranges the calibration dialogs keep these values in: a settings file
+// edited by hand must not add 5 A to every test.
+constexpr int kLabOffsetLimit = 100;
+constexpr int kProbeOffsetLimit = 1023;
+
+float FiniteOr(double value, float fallback) {
+    return std::isfinite(value) && std::isfinite(static_cast<float>(value)) ? static_cast<float>(value) : fallback;
+}
+
+bool Finite(float value) { return std::isfinite(value); }
 
 }  // namespace
 
@@ -39,12 +54,16 @@ void CDravikApp::LoadPreferences() {
     m_bSaveWindowPos = s.GetInt(kPrefs, "SaveWindowPos", 1) != 0;
     m_bFahrenheit = s.GetInt(kPrefs, "Fahrenheit", 0) != 0;
     m_nExtTempOffset = s.GetInt(kPrefs, "ExtTempOffset", kUncalibratedProbe);
-    m_nLabCalCurrentOffset = s.GetInt(kPrefs, "LabCalCurrentOffset", 0);
+    if (m_nExtTempOffset != kUncalibratedProbe)
+        m_nExtTempOffset = std::clamp(m_nExtTempOffset, -kProbeOffsetLimit, kProbeOffsetLimit);
+    m_nLabCalCurrentOffset = std::clamp(s.GetInt(kPrefs, "LabCalCurrentOffset", 0), -kLabOffsetLimit, kLabOffsetLimit);
     m_strDefaultFolder = s.GetString(kPrefs, "DefaultFolder", "");
     m_bTempLimit = s.GetInt(kPrefs, "TempLimit", 0) != 0;
-    m_fTempLimitC = static_cast<float>(LeadingNumber(s.GetString(kPrefs, "TempLimitC", "60")));
-    m_fTempLimitF = static_cast<float>(LeadingNumber(s.GetString(kPrefs, "TempLimitF", "140")));
+    m_fTempLimitC = FiniteOr(LeadingNumber(s.GetString(kPrefs, "TempLimitC", "60")), 60.0f);
+    m_fTempLimitF = FiniteOr(LeadingNumber(s.GetString(kPrefs, "TempLimitF", "140")), 140.0f);
     m_bMonochromePrinter = s.GetInt(kPrefs, "MonochromePrinter", 0) != 0;
+    // Read only: the firmware's bytes, should an analyzer answer others.
+    DeviceIdentity::ParseIdentificationBytes(s.GetString(kDevice, "IdentBytes", ""), m_identBytes);
 }
 
 void CDravikApp::SavePreferences() {
@@ -67,6 +86,8 @@ void CDravikApp::LoadTestSettings() {
     saved.capacityAh = static_cast<float>(LeadingNumber(m_settings.GetString(kTest, "Capacity", "")));
     saved.testAmps = static_cast<float>(LeadingNumber(m_settings.GetString(kTest, "TestAmps", "")));
     saved.cutoffVolts = static_cast<float>(LeadingNumber(m_settings.GetString(kTest, "TestCutoffVolts", "")));
+    // Values that are no numbers at all leave the bar's own.
+    if (!Finite(saved.capacityAh) || !Finite(saved.testAmps) || !Finite(saved.cutoffVolts)) return;
     m_pFrame->ApplySavedTestSettings(saved);
 }
 
@@ -96,23 +117,33 @@ void CDravikApp::SaveWindowPlacement(const std::string& name, const WindowPlacem
 void CDravikApp::ConnectDevice() {
     for (int attempt = 1; attempt <= 3; ++attempt) {
         DisconnectDevice(true);
-        if (m_pFrame) m_pFrame->BeginWaitCursor();
-        m_pDevice = std::make_unique<AnalyzerDevice>(m_usb, m_clock, DeviceIdentity::kProductString,
-                                                     DeviceIdentity::kVersionString);
-        if (m_pFrame) m_pFrame->EndWaitCursor();
         std::int32_t status = 0;
-        if (m_pDevice->GetOpenStatus(&status)) break;
-        m_pDevice->Close();
-        m_pDevice.reset();
+        if (ConnectOnce(status)) break;
         m_strStatus = status == 1 || status == 8 ? AppMessages::kDeviceNotFound : AppMessages::kUnknownReason;
         m_clock.SleepMs(500);
     }
-    if (!m_pDevice) return;
-    m_pDevice->SetCurrentDac(0);
+    if (m_pDevice) Connected();
+}
+
+bool CDravikApp::ConnectOnce(std::int32_t& status) {
+    if (m_pFrame) m_pFrame->BeginWaitCursor();
+    m_pDevice = std::make_unique<AnalyzerDevice>(m_usb, m_clock, DeviceIdentity::kProductString,
+                                                 DeviceIdentity::kVersionString, m_identBytes);
+    if (m_pFrame) m_pFrame->EndWaitCursor();
+    if (m_pDevice->GetOpenStatus(&status)) return true;
+    m_pDevice->Close();
+    m_pDevice.reset();
+    return false;
+}
+
+void CDravikApp::Connected() {
+    m_bReconnecting = false;
+    const bool zero = m_pDevice->SetCurrentDac(0);
     SetConnectedLed(true);
     SetRunningLed(false);
     m_dRequestedCurrent = 0;
     m_nDacSetting = 0;
+    if (zero) LoadIsOff();
     // The first connection of a run sees no probe reading yet (0): an offset
     // never calibrated starts at 0 then.
     if (m_nExtTempOffset == kUncalibratedProbe && m_dProbeTempC < 999.0) m_nExtTempOffset = 0;
@@ -135,8 +166,41 @@ void CDravikApp::DisconnectDevice(bool resetOutputs) {
 }
 
 void CDravikApp::OnDeviceChange(DeviceChange change, bool usbDevicePresent) {
-    if (change == DeviceChange::Arrival && usbDevicePresent) ConnectDevice();
-    if (change == DeviceChange::Removal && !usbDevicePresent) DisconnectDevice(false);
+    // Some other device came or went: an analyzer that still answers stays
+    // connected, and its test goes on.
+    const auto answering = [this] { return m_pDevice && m_pDevice->ReadStatus(); };
+    if (change == DeviceChange::Arrival && usbDevicePresent && !answering()) ConnectDevice();
+    if (change == DeviceChange::Removal && m_pDevice && (!usbDevicePresent || !answering())) OnAnalyzerLost();
+}
+
+void CDravikApp::OnAnalyzerLost() {
+    if (!m_pDevice) return;
+    const bool wasRunning = m_nTestState == TestState::Running;
+    // Single frames, no waiting for echoes: an analyzer that does not answer
+    // must not hold the window for long, but one that still listens is
+    // left with its load off.
+    m_pDevice->CommandDac(0);
+    m_pDevice->ClearOutputs(DeviceProtocol::kFan | DeviceProtocol::kLed1 | DeviceProtocol::kLed2);
+    DisconnectDevice(false);
+    m_bReconnecting = true;
+    m_nNextConnectMs = m_clock.ElapsedMs() + kReconnectIntervalMs;
+    if (m_pFrame) m_pFrame->ShowStatus(AppMessages::kReconnecting);
+    if (wasRunning) m_prompter.Message(AppMessages::kAnalyzerLost, Prompter::Icon::Stop);
+}
+
+void CDravikApp::RetryConnection() {
+    if (!m_bReconnecting || m_pDevice || m_clock.ElapsedMs() < m_nNextConnectMs) return;
+    std::int32_t status = 0;
+    if (!ConnectOnce(status)) {
+        m_nNextConnectMs = m_clock.ElapsedMs() + kReconnectIntervalMs;
+        return;
+    }
+    Connected();
+    if (m_pFrame) m_pFrame->ShowStatus(AppMessages::kReconnected);
+}
+
+void CDravikApp::LoadIsOff() {
+    if (m_nTestState == TestState::Stopped && m_pGuardian && m_pGuardian->Armed()) m_pGuardian->Disarm();
 }
 
 void CDravikApp::SetConnectedLed(bool on) {
@@ -156,7 +220,7 @@ void CDravikApp::SetRunningLed(bool on) {
 
 void CDravikApp::ResetAndCloseDevice() {
     if (!m_pDevice) return;
-    m_pDevice->SetCurrentDac(0);
+    if (m_pDevice->SetCurrentDac(0)) LoadIsOff();
     m_pDevice->ClearOutputs(DeviceProtocol::kFan);
     m_pDevice->ClearOutputs(DeviceProtocol::kLed1);
     m_pDevice->ClearOutputs(DeviceProtocol::kLed2);
@@ -205,7 +269,7 @@ void CDravikApp::StartTest() {
         return m_prompter.Show(text, Icon::Exclamation, Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
     };
 
-    if (m_nTestState != TestState::Stopped || !m_pFrame) return;
+    if (m_nTestState != TestState::Stopped || !m_pFrame || m_bExiting) return;
     if (m_pFrame->IsTestNameEmpty()) return refuse(AppMessages::k140);
     if (!m_pDevice) return refuse(AppMessages::k137);
     if (!(m_dVoltage >= 0.1)) return refuse(AppMessages::k129);
@@ -214,6 +278,9 @@ void CDravikApp::StartTest() {
     TestSettings bar;
     if (!m_pFrame->TransferTestSettings(bar)) return;
     if (bar.batteryType < 0 || bar.batteryType >= kOfferedBatteryTypes) return refuse(AppMessages::kNoBatteryType);
+    if (!Finite(bar.batteryVolts) || !(bar.capacityAh > 0) || !(bar.testAmps > 0) || !(bar.cutoffVolts > 0) ||
+        !Finite(bar.capacityAh) || !Finite(bar.testAmps) || !Finite(bar.cutoffVolts))
+        return refuse(AppMessages::kBadTestNumbers);
 
     const double v = m_dVoltage;
     if (!(bar.batteryVolts * m_fOverVoltageFactor >= v)) return refuse(AppMessages::k134);
@@ -252,6 +319,8 @@ void CDravikApp::StartTest() {
         }
     }
     const std::uint32_t colour = hadTest ? PlotPalette::ForIndex(doc->TestCount()) : PlotPalette::kColours[0];
+    // The program may have been told to end while a dialog was open.
+    if (m_bExiting) return;
 
     SetFan(true);
     if (m_pSampler) m_pSampler->PollDevice();
@@ -264,37 +333,55 @@ void CDravikApp::StartTest() {
     doc->AddTest(bar.testName, bar.batteryType, capacity, bar.cells, bar.testAmps, bar.cutoffVolts, colour);
     TestRun* test = GetRunningTest();
     test->testedAh = 0.0;
+    // The guardian is armed before the load is switched on.
+    std::string why;
+    if (m_pGuardian && !m_pGuardian->Arm("", why) && m_pFrame)
+        m_pFrame->ShowStatus(FillPlaceholders(AppMessages::kNoGuardian, why));
+    if (m_pInhibitor && !m_pInhibitor->Take(AppMessages::kSleepReason, why) && m_pFrame)
+        m_pFrame->ShowStatus(FillPlaceholders(AppMessages::kNoSleepInhibitor, why));
     SetTestCurrent(test->testAmps);
     SetRunningLed(true);
     m_tStart = m_tStop = m_clock.WallSeconds() + m_nStartDelay;
-    m_dwStartTick = m_clock.TickMs() + static_cast<std::uint32_t>(m_nStartDelay) * 1000;
+    m_nStartMs = m_nStopMs = m_clock.ElapsedMs() + std::int64_t{m_nStartDelay} * 1000;
+    m_nLowCurrentSinceMs = -1;
     SetTestState(TestState::Running);
 }
 
 void CDravikApp::StopTest() {
+    const bool wasRunning = m_nTestState == TestState::Running;
     m_bAutoRange = true;
     m_tStop = m_clock.WallSeconds();
+    m_nStopMs = m_clock.ElapsedMs();
     SetTestState(TestState::Stopped);
     if (m_pTestDoc) {
         m_pTestDoc->UpdateAllViews(nullptr, 0);
         m_pTestDoc = nullptr;
     }
-    SetTestCurrent(0.0);
+    const bool zero = SetTestCurrent(0.0);
     SetRunningLed(false);
     SetTestName("");
+    if (wasRunning && m_pInhibitor) m_pInhibitor->Release();
+    // Until the analyzer has confirmed 0 A, the guardian stays armed.
+    if (zero) LoadIsOff();
 }
 
-void CDravikApp::SetTestCurrent(double amps) {
+bool CDravikApp::SetTestCurrent(double amps) {
+    // A current that is no number, or below zero, commands nothing but 0.
+    if (!(amps > 0.0)) amps = 0.0;
     m_dRequestedCurrent = amps;
     const double x = amps < m_fMaxAmps ? amps : m_fMaxAmps;
     const double e = x + m_nLabCalCurrentOffset * 0.001;
     const std::uint16_t dac = x == 0.0 ? 0 : AmpsToDac(e);
+    bool confirmed = false;
     if (m_pDevice) {
-        if (m_pDevice->IsDaCurrentMode() && x > 0.0 && x <= 3.0) m_pDevice->SetCurrentAmps(static_cast<float>(e));
-        else m_pDevice->SetCurrentDac(dac);
+        if (m_pDevice->IsDaCurrentMode() && x > 0.0 && x <= 3.0)
+            confirmed = m_pDevice->SetCurrentAmps(static_cast<float>(e));
+        else
+            confirmed = m_pDevice->SetCurrentDac(dac);
         m_nDacSetting = static_cast<std::int16_t>(dac);
     }
     if (m_pSampler) m_pSampler->ResetCurrentAverage();
+    return confirmed;
 }
 
 void CDravikApp::RegulateCurrent() {
@@ -308,18 +395,35 @@ void CDravikApp::RegulateCurrent() {
     int dac = m_nDacSetting + step;
     if (dac < 0) dac = 0;
     if (dac >= 1 && dac <= 9) dac = 10;
-    // The DAC takes 12 bits; a larger value would wrap to a small current.
-    dac = std::min(dac, 4095);
+    // A sensor that reads low would otherwise wind the drive up to full
+    // scale, far beyond the test current and the device's rating.
+    dac = std::min<int>(dac, RegulationCeiling());
     m_nDacSetting = static_cast<std::int16_t>(dac);
     m_pDevice->SetCurrentDac(static_cast<std::uint16_t>(dac));
 }
 
-std::uint32_t CDravikApp::ElapsedSeconds() {
-    // Up to 10 s before the start tick the time is 0; measured as the distance
-    // ahead, so that a start tick that has wrapped past zero before the tick
-    // count does still counts as ahead.
-    const std::uint32_t now = m_clock.TickMs();
-    const std::uint32_t ahead = m_dwStartTick - now;
-    if (ahead != 0 && ahead < 10000) return 0;
-    return (now - m_dwStartTick + 500) / 1000;
+std::uint16_t CDravikApp::RegulationCeiling() const {
+    const double amps = std::min(static_cast<double>(m_fMaxAmps), 1.25 * m_dRequestedCurrent);
+    // The DAC takes 12 bits; a larger value would wrap to a small current.
+    return std::min<std::uint16_t>(AmpsToDac(amps + m_nLabCalCurrentOffset * 0.001), 4095);
+}
+
+void CDravikApp::CheckCurrentFollows() {
+    const bool atCeiling = m_pDevice && m_nTestState == TestState::Running && m_nDacSetting > 0 &&
+                           m_nDacSetting >= static_cast<int>(RegulationCeiling());
+    if (!atCeiling || !(m_dCurrent < 0.5 * m_dRequestedCurrent)) {
+        m_nLowCurrentSinceMs = -1;
+        return;
+    }
+    const std::int64_t now = m_clock.ElapsedMs();
+    if (m_nLowCurrentSinceMs < 0) m_nLowCurrentSinceMs = now;
+    if (now - m_nLowCurrentSinceMs < kCurrentFollowMs) return;
+    StopTest();
+    m_prompter.Message(AppMessages::kCurrentNotFollowing, Prompter::Icon::Stop);
+}
+
+std::int64_t CDravikApp::ElapsedSeconds() {
+    const std::int64_t now = m_clock.ElapsedMs();
+    if (now < m_nStartMs) return 0;
+    return (now - m_nStartMs + 500) / 1000;
 }

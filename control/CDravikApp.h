@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/DevicePresence.h"
+#include "device/DeviceIdentity.h"
 #include "control/TestState.h"
 #include "control/WindowPlacement.h"
 #include "data/DocumentHost.h"
@@ -13,6 +14,8 @@ class AnalyzerDevice;
 class CDravikDoc;
 class Clock;
 class FrameHooks;
+class Guardian;
+class PowerInhibitor;
 class Prompter;
 class Sampler;
 class SettingsStore;
@@ -31,6 +34,10 @@ public:
     void SetFrame(FrameHooks* frame) { m_pFrame = frame; }
     void SetSampler(Sampler* sampler) { m_pSampler = sampler; }
     FrameHooks* Frame() const { return m_pFrame; }
+    // Where the transport outlives the program, a guardian switches the load
+    // off should the program die; none for the in-process simulator.
+    void SetGuardian(Guardian* guardian) { m_pGuardian = guardian; }
+    void SetPowerInhibitor(PowerInhibitor* inhibitor) { m_pInhibitor = inhibitor; }
 
     // Settings.
     void LoadPreferences();
@@ -44,6 +51,13 @@ public:
     void ConnectDevice();
     void DisconnectDevice(bool resetOutputs);
     void OnDeviceChange(DeviceChange change, bool usbDevicePresent);
+    // The analyzer stopped answering: one bounded last attempt to switch the
+    // load and the outputs off, the test stopped, then a reconnection
+    // attempt every few seconds until it answers.
+    void OnAnalyzerLost();
+    // The reconnection attempt, when one is due.
+    void RetryConnection();
+    bool IsReconnecting() const { return m_bReconnecting; }
     void SetConnectedLed(bool on);
     void SetFan(bool on);
     void SetRunningLed(bool on);
@@ -60,9 +74,20 @@ public:
     void SetTestState(TestState state);
     TestState GetTestState() const { return m_nTestState; }
     TestRun* GetRunningTest() const;
-    void SetTestCurrent(double amps);
+    // True when the analyzer confirmed the setting.
+    bool SetTestCurrent(double amps);
     void RegulateCurrent();
-    std::uint32_t ElapsedSeconds();
+    // The highest DAC value regulation may give the test current: that of
+    // the lesser of m_fMaxAmps and 1.25 x the requested current.
+    std::uint16_t RegulationCeiling() const;
+    // Stops the test when the current stays below half its setting for
+    // 10 s while regulation drives at its ceiling.
+    void CheckCurrentFollows();
+    // Seconds since the start of the test's elapsed time, on the steady
+    // clock (suspended time included); 0 during the settling delay.
+    std::int64_t ElapsedSeconds();
+    // The program is ending: no test starts any more.
+    void BeginExit() { m_bExiting = true; }
 
     // DocumentHost.
     std::string GetDefaultFolder() const override { return m_strDefaultFolder; }
@@ -82,12 +107,15 @@ public:
     std::string m_strDocumentsFolder;
     TestState m_nTestState = TestState::Stopped;
     CDravikDoc* m_pTestDoc = nullptr;
+    // Wall-clock stamps of the last start (+ settling delay) and stop; they
+    // only stamp. What is timed runs on the steady clock's milliseconds.
     std::int64_t m_tStart = 0;
     std::int64_t m_tStop = 0;
     int m_nStartDelay = 5;
-    std::int64_t m_tFanOff = 0;
     int m_nFanRunOn = 180;
-    std::uint32_t m_dwStartTick = 0;
+    std::int64_t m_nStartMs = 0;   // elapsed time of the test counts from here
+    std::int64_t m_nStopMs = 0;    // the last StopTest
+    std::int64_t m_nFanOffMs = 0;  // the fan goes off then; 0 = nothing pending
     double m_dVoltage = 0;
     double m_dRawVoltage = 0;
     double m_dCurrent = 0;
@@ -114,10 +142,18 @@ public:
     bool m_bMonochromePrinter = false;
     int m_nExtTempOffset = 0;
     int m_nLabCalCurrentOffset = 0;
+    DeviceIdentity::IdentificationBytes m_identBytes = DeviceIdentity::kIdentificationBytes;
 
     static constexpr int kUncalibratedProbe = 9999;
+    static constexpr std::int64_t kReconnectIntervalMs = 5000;
+    static constexpr std::int64_t kCurrentFollowMs = 10000;
 
 private:
+    // One attempt of the connection; true when the analyzer answered.
+    bool ConnectOnce(std::int32_t& status);
+    void Connected();
+    // The load is known to be at 0 A while no test runs.
+    void LoadIsOff();
 
     UsbLibrary& m_usb;
     Clock& m_clock;
@@ -125,4 +161,10 @@ private:
     SettingsStore& m_settings;
     FrameHooks* m_pFrame = nullptr;
     Sampler* m_pSampler = nullptr;
+    Guardian* m_pGuardian = nullptr;
+    PowerInhibitor* m_pInhibitor = nullptr;
+    bool m_bReconnecting = false;
+    std::int64_t m_nNextConnectMs = 0;
+    std::int64_t m_nLowCurrentSinceMs = -1;
+    bool m_bExiting = false;
 };

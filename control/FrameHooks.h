@@ -35,4 +35,6 @@ public:
     virtual void ApplySavedTestSettings(const TestSettings& settings) = 0;
     // Runs the Previous Test dialog: one of the k... results above.
     virtual int RunPreviousTestDialog() = 0;
+    // One line of news the user should see without a box: the status bar.
+    virtual void ShowStatus(const std::string& text) = 0;
 };

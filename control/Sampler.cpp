@@ -8,6 +8,7 @@
 #include "control/FrameHooks.h"
 #include "data/CDravikDoc.h"
 #include "data/Prompter.h"
+#include "data/TextFormat.h"
 #include "device/AnalyzerDevice.h"
 #include "device/Clock.h"
 #include "device/Conversions.h"
@@ -21,10 +22,11 @@ void Sampler::PollDevice() {
         return;
     }
     if (!device->ReadStatus()) {
-        // A lasting loss is a removal: the test stops and what it logged stays.
+        // A lasting loss: the test stops, what it logged stays, and the
+        // program keeps trying to reach the analyzer.
         if (++m_nFailedPolls >= kLostAfterFailedPolls) {
             m_nFailedPolls = 0;
-            a.DisconnectDevice(false);
+            a.OnAnalyzerLost();
             a.m_dVoltage = 0.0;
         }
         return;
@@ -66,24 +68,41 @@ void Sampler::PollDevice() {
 
 void Sampler::OnTimer() {
     CDravikApp& a = m_app;
+    a.RetryConnection();
     PollDevice();
+    NoticeSleep();
     if (++m_nTicks == 10 && a.m_dRawVoltage > 0.5 && a.Frame())
         a.Frame()->SetCellsFromVoltage(static_cast<float>(a.m_dRawVoltage));
-    const std::uint32_t seconds = a.ElapsedSeconds();
+    const std::int64_t seconds = a.ElapsedSeconds();
     if (seconds != m_nLastSeconds) {
         m_nLastSeconds = seconds;
         if (!OncePerSecond(seconds)) return;
     }
+    // Steady time: a wall clock set back must not hold regulation off.
     if (m_nTicks % 5 == 0 && a.m_nTestState == TestState::Running &&
-        a.GetClock().WallSeconds() - a.m_tStart >= 2)
+        a.GetClock().ElapsedMs() - a.m_nStartMs >= 2000) {
         a.RegulateCurrent();
+        a.CheckCurrentFollows();
+    }
 }
 
-bool Sampler::OncePerSecond(std::uint32_t seconds) {
+void Sampler::NoticeSleep() {
+    const std::int64_t suspended = m_app.GetClock().SuspendedMs();
+    const std::int64_t slept = m_nLastSuspendedMs < 0 ? 0 : suspended - m_nLastSuspendedMs;
+    m_nLastSuspendedMs = suspended;
+    if (slept < 1000 || m_app.m_nTestState != TestState::Running || !m_app.Frame()) return;
+    const std::int64_t s = slept / 1000;
+    m_app.Frame()->ShowStatus(FillPlaceholders(
+        AppMessages::kSlept, Format("%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
+                                    static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60))));
+}
+
+bool Sampler::OncePerSecond(std::int64_t seconds) {
     CDravikApp& a = m_app;
-    if (a.m_nTestState == TestState::Stopped && a.m_tFanOff != 0 && a.m_tFanOff <= a.GetClock().WallSeconds()) {
+    const std::int64_t nowMs = a.GetClock().ElapsedMs();
+    if (a.m_nTestState == TestState::Stopped && a.m_nFanOffMs != 0 && a.m_nFanOffMs <= nowMs) {
         a.SetFan(false);
-        a.m_tFanOff = 0;
+        a.m_nFanOffMs = 0;
     }
     if (a.Frame()) a.Frame()->UpdateReadouts();
     if (a.m_nTestState != TestState::Running) return true;
@@ -98,11 +117,10 @@ bool Sampler::OncePerSecond(std::uint32_t seconds) {
         a.GetPrompter().Message(AppMessages::k142, Prompter::Icon::Stop);
         return false;
     }
-    const std::int64_t now = a.GetClock().WallSeconds();
-    if (now >= a.m_tStart && a.m_pTestDoc && m_nFreshPolls > 0) {
+    if (nowMs >= a.m_nStartMs && a.m_pTestDoc && m_nFreshPolls > 0) {
         m_nFreshPolls = 0;
         a.m_pTestDoc->AddSample(static_cast<std::int32_t>(seconds), a.m_dVoltage);
     }
-    a.m_tFanOff = now + a.m_nFanRunOn;
+    a.m_nFanOffMs = nowMs + std::int64_t{a.m_nFanRunOn} * 1000;
     return true;
 }

@@ -27,7 +27,9 @@ public:
 
 private:
     // False when the tick ends here (a test was stopped by a limit).
-    bool OncePerSecond(std::uint32_t seconds);
+    bool OncePerSecond(std::int64_t seconds);
+    // Tells the user when the machine slept during a test.
+    void NoticeSleep();
 
     CDravikApp& m_app;
     MovingAverage m_voltage{20};
@@ -35,7 +37,8 @@ private:
     MovingAverage m_internalTemp{20};
     MovingAverage m_probeCount{20};
     int m_nTicks = 0;
-    std::uint32_t m_nLastSeconds = 0;
+    std::int64_t m_nLastSeconds = 0;
+    std::int64_t m_nLastSuspendedMs = -1;
     int m_nFailedPolls = 0;
     // Fresh polls since the last logged sample: a second without one logs
     // nothing, so a stale reading is never logged as a fresh one.

@@ -94,8 +94,12 @@ void CDravikDoc::RemoveTestByName(const std::string& name) {
     const auto it = std::find_if(m_tests.begin(), m_tests.end(),
                                  [&](const std::unique_ptr<TestRun>& t) { return t->name == name; });
     if (it == m_tests.end()) return;
+    // The running test stays, and stays current: its samples must not go
+    // into another test.
+    const TestRun* running = RunningTest();
+    if (it->get() == running) return;
     m_tests.erase(it);
-    m_pCurrent = m_tests.front().get();
+    m_pCurrent = running ? m_pCurrent : m_tests.front().get();
     RecomputeRanges();
     UpdateAllViews(nullptr, 0);
 }
@@ -142,6 +146,8 @@ void CDravikDoc::RecomputeRanges() {
 }
 
 bool CDravikDoc::IsTestRunning() const { return m_host.IsTestRunning(); }
+
+const TestRun* CDravikDoc::RunningTest() const { return m_host.IsRunningDocument(this) ? m_pCurrent : nullptr; }
 
 void CDravikDoc::Serialize(Archive& ar) {
     if (ar.IsStoring()) {

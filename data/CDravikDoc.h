@@ -34,6 +34,8 @@ public:
     void RemoveTestByName(const std::string& name);
     void RecomputeRanges();
     bool IsTestRunning() const;
+    // The test this document is logging now, if any.
+    const TestRun* RunningTest() const;
 
     void Serialize(Archive& ar) override;
     bool OnNewDocument() override;

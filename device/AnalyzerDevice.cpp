@@ -29,12 +29,13 @@ const char* const kMonthNames[16] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "
 }  // namespace
 
 AnalyzerDevice::AnalyzerDevice(UsbLibrary& usb, Clock& clock, const std::string& product,
-                               const std::string& version)
+                               const std::string& version, const DeviceIdentity::IdentificationBytes& ident)
     : m_usb(usb), m_clock(clock), m_pDiagnostics(&std::cout) {
-    Open(product, version);
+    Open(product, version, ident);
 }
 
-void AnalyzerDevice::Open(const std::string& product, const std::string& version) {
+void AnalyzerDevice::Open(const std::string& product, const std::string& version,
+                          const DeviceIdentity::IdentificationBytes& ident) {
     std::uint32_t count = 0;
     if (m_usb.CountDevices(count) != 0 || count == 0) {
         m_nOpenStatus = 1;
@@ -73,8 +74,7 @@ void AnalyzerDevice::Open(const std::string& product, const std::string& version
     m_usb.SetTimeouts(DeviceIdentity::kTimeoutMs, DeviceIdentity::kTimeoutMs);
 
     std::uint8_t frame[P::kFrameSize] = {P::kIdentify};
-    std::copy(DeviceIdentity::kIdentificationBytes.begin(),
-              DeviceIdentity::kIdentificationBytes.end(), frame + 1);
+    std::copy(ident.begin(), ident.end(), frame + 1);
     if (!SendFrame(frame) || !ReadStatus()) m_nOpenStatus = 8;
 }
 
@@ -136,12 +136,15 @@ bool AnalyzerDevice::ClearOutputs(std::uint8_t bits) {
     return SendCommand(P::kOutputsOff, bits & P::kOutputMask);
 }
 
+bool AnalyzerDevice::CommandDac(std::uint16_t value) {
+    return SendCommand(P::kSetDac, static_cast<std::uint8_t>(value & 0xff),
+                       static_cast<std::uint8_t>((value >> 8) & 0x0f));
+}
+
 bool AnalyzerDevice::SetCurrentDac(std::uint16_t value) {
     const std::uint16_t wanted = value & 0x0fff;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        if (!SendCommand(P::kSetDac, static_cast<std::uint8_t>(value & 0xff),
-                         static_cast<std::uint8_t>((value >> 8) & 0x0f)))
-            return false;
+        if (!CommandDac(value)) return false;
         if (!ReadStatus()) return false;
         if (m_nDacEcho == wanted) return true;
     }

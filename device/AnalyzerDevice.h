@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "device/DeviceIdentity.h"
 #include "device/UsbLibrary.h"
 
 class Clock;
@@ -14,7 +15,8 @@ class Clock;
 class AnalyzerDevice {
 public:
     AnalyzerDevice(UsbLibrary& usb, Clock& clock, const std::string& product,
-                   const std::string& version);
+                   const std::string& version,
+                   const DeviceIdentity::IdentificationBytes& ident = DeviceIdentity::kIdentificationBytes);
     AnalyzerDevice(const AnalyzerDevice&) = delete;
     AnalyzerDevice& operator=(const AnalyzerDevice&) = delete;
 
@@ -28,6 +30,9 @@ public:
     bool SetOutputs(std::uint8_t bits);
     bool ClearOutputs(std::uint8_t bits);
     bool SetCurrentDac(std::uint16_t value);
+    // One DAC frame, without waiting for the analyzer to echo it: the last
+    // word to an analyzer that may no longer answer.
+    bool CommandDac(std::uint16_t value);
     bool SetCurrentAmps(float amps);
 
     // Status.
@@ -79,7 +84,8 @@ public:
     static constexpr std::uint32_t kUnusableReadWindowMs = 1000;
 
 private:
-    void Open(const std::string& product, const std::string& version);
+    void Open(const std::string& product, const std::string& version,
+              const DeviceIdentity::IdentificationBytes& ident);
     bool SendCommand(std::uint8_t code, std::uint8_t arg1, std::uint8_t arg2 = 0);
 
     UsbLibrary& m_usb;

@@ -97,7 +97,10 @@ bool CMainFrame::Create() {
     CreateMenus();
     CreateToolBar();
     auto* bar = statusBar();
-    bar->showMessage("Ready");
+    // News stays in the bar's own pane: command prompts cover it for a
+    // moment, and it comes back when they go.
+    m_pNews = new QLabel("Ready");
+    bar->addWidget(m_pNews, 1);
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
         auto* pane = new QLabel(indicator);
         pane->setEnabled(false);
@@ -391,7 +394,8 @@ bool CMainFrame::IsTestNameEmpty() const { return !m_pSettingsBar || m_pSettings
 
 void CMainFrame::SetRunningIcon(bool running) {
     if (m_pSettingsBar) m_pSettingsBar->SetRunningIcon(running);
-    UpdateCommandUI();
+    // The running test's Remove Test entry follows the state.
+    RebuildRemoveTestMenu();
 }
 
 void CMainFrame::SetCellsFromVoltage(float volts) {
@@ -414,6 +418,10 @@ void CMainFrame::ApplySavedTestSettings(const TestSettings& settings) {
 }
 
 int CMainFrame::RunPreviousTestDialog() { return m_dialogs.RunPreviousTest(this); }
+
+void CMainFrame::ShowStatus(const std::string& text) { m_pNews->setText(QString::fromLocal8Bit(text.c_str())); }
+
+QString CMainFrame::StatusNews() const { return m_pNews->text(); }
 
 // ---- Commands
 

@@ -17,6 +17,7 @@ class HelpViewer;
 class ModalDialogs;
 class Prompter;
 class QAction;
+class QLabel;
 class QMenu;
 class QTimer;
 class ReadoutPanel;
@@ -71,6 +72,8 @@ public:
     TestSettings LastTestSettings() const override;
     void ApplySavedTestSettings(const TestSettings& settings) override;
     int RunPreviousTestDialog() override;
+    void ShowStatus(const std::string& text) override;
+    QString StatusNews() const;
 
     // Commands of the main frame.
     void OnPreferences();
@@ -113,6 +116,7 @@ private:
 
     TestSettingsBar* m_pSettingsBar = nullptr;
     ReadoutPanel* m_pReadouts = nullptr;
+    QLabel* m_pNews = nullptr;
     ChartViewWidget* m_pChart = nullptr;
     Sampler m_sampler;
     QTimer* m_pTimer = nullptr;

@@ -1,14 +1,26 @@
 #include "platform/SteadyClock.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <ctime>
 #include <thread>
 
-std::uint32_t SteadyClock::TickMs() {
-    using namespace std::chrono;
-    return static_cast<std::uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+namespace {
+
+std::int64_t Milliseconds(clockid_t id) {
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
+
+}  // namespace
+
+std::int64_t SteadyClock::ElapsedMs() { return Milliseconds(CLOCK_BOOTTIME); }
+
+// The monotonic clock stands still while the machine is suspended; the
+// boot-time clock does not.
+std::int64_t SteadyClock::SuspendedMs() { return Milliseconds(CLOCK_BOOTTIME) - Milliseconds(CLOCK_MONOTONIC); }
 
 std::int64_t SteadyClock::WallSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 

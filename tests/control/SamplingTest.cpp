@@ -128,7 +128,8 @@ TEST_F(RegulationTest, StepsAQuarterOfTheDifference) {
     EXPECT_EQ(Correct(0.333, 0.047, 0), 10);      // 22 counts: 5, raised to 10
     EXPECT_EQ(Correct(0.047, 0.333, 3), 0);       // below 0: 0
     EXPECT_EQ(Correct(5.235, 0.0, 400), 400);     // no measured current: nothing
-    EXPECT_EQ(Correct(40.0, 1.0, 4090), 4095);    // never beyond the DAC's 12 bits
+    EXPECT_EQ(Correct(40.0, 1.0, 2700), AmpsToDac(40.0));  // never beyond the 40 A rating
+    EXPECT_EQ(Correct(2.0, 0.5, AmpsToDac(2.5) - 2), AmpsToDac(2.5));  // nor beyond 1.25 x the test current
 }
 
 TEST_F(ControlTest, DaCurrentModeUpToThreeAmps) {
@@ -164,25 +165,25 @@ TEST_F(ControlTest, ZeroCurrentIsDacZeroWhateverTheOffset) {
     EXPECT_EQ(sim->Dac(), AmpsToDac(40.05));  // limited to the 40 A rating
 }
 
-TEST(ElapsedSeconds, RoundsAndSurvivesTheWrap) {
-    VirtualClock clock(0xFFFFF000u);  // 4096 ms before the tick wraps
+TEST(ElapsedSeconds, RoundsAndRunsPastTheThirtyTwoBitTick) {
+    VirtualClock clock(0xFFFFF000LL);  // 4096 ms before a 32-bit tick would wrap
     RecordingPrompter prompter;
     MemorySettingsStore store;
     SimulatedAnalyzer sim(clock, {});
     SimulatorUsbLibrary usb(sim, clock);
     CDravikApp app(usb, clock, prompter, store);
-    app.m_dwStartTick = clock.TickMs() + 5000;  // beyond the wrap
-    EXPECT_EQ(app.ElapsedSeconds(), 0u);
-    clock.Advance(4096);  // the tick count wraps too
-    EXPECT_EQ(app.ElapsedSeconds(), 0u);
+    app.m_nStartMs = clock.ElapsedMs() + 5000;  // the settling delay
+    EXPECT_EQ(app.ElapsedSeconds(), 0);
+    clock.Advance(4096);
+    EXPECT_EQ(app.ElapsedSeconds(), 0);
     clock.Advance(1403);
-    EXPECT_EQ(app.ElapsedSeconds(), 0u);
+    EXPECT_EQ(app.ElapsedSeconds(), 0);
     clock.Advance(1);
-    EXPECT_EQ(app.ElapsedSeconds(), 1u);
-    clock.Advance(3600 * 1000);
-    EXPECT_EQ(app.ElapsedSeconds(), 3601u);
-    app.m_dwStartTick = 0;  // before any test: the rounded uptime
-    EXPECT_EQ(app.ElapsedSeconds(), (clock.TickMs() + 500) / 1000);
+    EXPECT_EQ(app.ElapsedSeconds(), 1);
+    clock.Advance(60LL * 24 * 3600 * 1000);  // sixty days on
+    EXPECT_EQ(app.ElapsedSeconds(), 60LL * 24 * 3600 + 1);
+    app.m_nStartMs = 0;  // before any test: the rounded uptime
+    EXPECT_EQ(app.ElapsedSeconds(), (clock.ElapsedMs() + 500) / 1000);
 }
 
 TEST_F(ControlTest, ProbeMarkerClearsOnlyAtTheFirstConnection) {
@@ -196,15 +197,28 @@ TEST_F(ControlTest, ProbeMarkerClearsOnlyAtTheFirstConnection) {
     EXPECT_EQ(app->m_nExtTempOffset, 9999);
 }
 
-TEST_F(ControlTest, ADeviceArrivingDuringATestEndsItAndReconnects) {
+// Another USB device coming or going leaves an analyzer that answers, and
+// its test, alone.
+TEST_F(ControlTest, OtherDevicesComingAndGoingLeaveTheTestRunning) {
     Connect();
     ASSERT_TRUE(Start());
     Tick(70);
     app->OnDeviceChange(DeviceChange::Arrival, true);
-    EXPECT_FALSE(Running());
-    EXPECT_NE(app->m_pDevice, nullptr);
-    EXPECT_FALSE(Keys().empty());
-    EXPECT_TRUE(prompter.shown.empty());  // no "Test Complete"
+    app->OnDeviceChange(DeviceChange::Removal, true);
+    EXPECT_TRUE(Running());
+    const std::size_t logged = Keys().size();
+    Tick(20);
+    EXPECT_EQ(Keys().size(), logged + 2);
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(ControlTest, AnArrivalReconnectsAnAnalyzerThatNoLongerAnswers) {
+    Connect();
+    sim->Unplug();
+    sim->Replug();  // back, but it has to identify itself again
+    app->OnDeviceChange(DeviceChange::Arrival, true);
+    ASSERT_NE(app->m_pDevice, nullptr);
+    EXPECT_TRUE(sim->Identified());
     EXPECT_TRUE(sim->Outputs() & P::kLed1);
 }
 
@@ -221,18 +235,22 @@ TEST_F(ControlTest, ThreeAttemptsHalfASecondApart) {
     EXPECT_GE(frame->readoutRefreshes, 1);  // the readouts still refresh every second
 }
 
-TEST_F(ControlTest, RemovalDisconnectsWithoutCommands) {
+TEST_F(ControlTest, RemovalOfTheAnalyzerDisconnects) {
     Connect();
-    app->OnDeviceChange(DeviceChange::Removal, true);  // another USB device remains: nothing
-    EXPECT_NE(app->m_pDevice, nullptr);
-    app->OnDeviceChange(DeviceChange::Removal, false);
+    ASSERT_TRUE(Start());
+    Tick(70);
+    sim->Unplug();
+    app->OnDeviceChange(DeviceChange::Removal, true);  // some other USB device remains
+    EXPECT_FALSE(Running());
     EXPECT_EQ(app->m_pDevice, nullptr);
     EXPECT_EQ(app->m_strStatus, "Device not found");
-    EXPECT_TRUE(sim->Outputs() & P::kLed1);  // nothing was sent
+    EXPECT_FALSE(Keys().empty());
+    EXPECT_TRUE(app->IsReconnecting());
 }
 
-// An analyzer that stops answering for good ends the test as a removal does;
-// the seconds without an answer log nothing.
+// An analyzer that stops answering for good ends the test; the seconds
+// without an answer log nothing, and the load is told to stop for the case
+// that it still listens.
 TEST_F(ControlTest, LastingLossEndsTheTestAndKeepsWhatWasLogged) {
     Connect();
     ASSERT_TRUE(Start());
@@ -248,12 +266,17 @@ TEST_F(ControlTest, LastingLossEndsTheTestAndKeepsWhatWasLogged) {
     Tick(8);
     EXPECT_TRUE(Running());
     EXPECT_EQ(Keys(), logged);  // nine seconds passed, nothing stale logged
+    EXPECT_NE(sim->Dac(), 0);
     Tick(1);
     EXPECT_FALSE(Running());
     EXPECT_EQ(app->m_pDevice, nullptr);
     EXPECT_EQ(app->m_strStatus, "Device not found");
     EXPECT_EQ(Keys(), logged);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(sim->Dac(), 0);
+    EXPECT_EQ(sim->Outputs() & (P::kFan | P::kLed1 | P::kLed2), 0);
+    ASSERT_EQ(prompter.Texts(), std::vector<std::string>{AppMessages::kAnalyzerLost});
+    EXPECT_EQ(prompter.shown.back().icon, Prompter::Icon::Stop);
+    EXPECT_EQ(frame->statusNews.back(), AppMessages::kReconnecting);
 }
 
 TEST_F(ControlTest, CellsAreEstimatedWhenABatteryIsConnected) {

@@ -1,5 +1,6 @@
 #include "tests/control/ControlFixture.h"
 
+#include <cmath>
 #include <functional>
 
 #include "control/AppMessages.h"
@@ -88,6 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Volts(a, 12.5);
                 },
                 ""},
+        Refusal{"RatingAbove150WattsUpTo1Ah",
+                [](ControlTest& t, CDravikApp& a, auto&) {
+                    static_cast<StartRefusal&>(t).SetBar(NiCd, 10, 1.0f, 12.1f, 9);
+                    Volts(a, 12.5);
+                },
+                AppMessages::k131},
         Refusal{"RatingAbove1Ah",
                 [](ControlTest& t, CDravikApp& a, auto&) {
                     static_cast<StartRefusal&>(t).SetBar(NiCd, 10, 1.01f, 12.0f, 9);
@@ -110,6 +117,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "The Test Amps you specified is higher than the recommended peak current for a battery of this "
                 "type and capacity.  The recommended peak current is 10.0.\n\nDo you want to use the selected "
                 "Test Amps anyway?"},
+        Refusal{"AmpsNotANumber", [](auto&, auto&, FakeFrame& f) { f.bar.testAmps = std::nanf(""); },
+                AppMessages::kBadTestNumbers},
+        Refusal{"AmpsInfinite", [](auto&, auto&, FakeFrame& f) { f.bar.testAmps = INFINITY; },
+                AppMessages::kBadTestNumbers},
+        Refusal{"AmpsZero", [](auto&, auto&, FakeFrame& f) { f.bar.testAmps = 0; }, AppMessages::kBadTestNumbers},
+        Refusal{"AmpsNegative", [](auto&, auto&, FakeFrame& f) { f.bar.testAmps = -1; },
+                AppMessages::kBadTestNumbers},
+        Refusal{"CutoffNotANumber", [](auto&, auto&, FakeFrame& f) { f.bar.cutoffVolts = std::nanf(""); },
+                AppMessages::kBadTestNumbers},
+        Refusal{"CutoffNegative", [](auto&, auto&, FakeFrame& f) { f.bar.cutoffVolts = -5; },
+                AppMessages::kBadTestNumbers},
+        Refusal{"CapacityNotANumber", [](auto&, auto&, FakeFrame& f) { f.bar.capacityAh = std::nanf(""); },
+                AppMessages::kBadTestNumbers},
+        Refusal{"CapacityZero", [](auto&, auto&, FakeFrame& f) { f.bar.capacityAh = 0; },
+                AppMessages::kBadTestNumbers},
+        Refusal{"VoltageInfinite", [](auto&, auto&, FakeFrame& f) { f.bar.batteryVolts = INFINITY; },
+                AppMessages::kBadTestNumbers},
         Refusal{"TooHot", [](auto&, CDravikApp& a, auto&) { a.m_dInternalTempC = 65.0; }, AppMessages::k136},
         Refusal{"HighCurrentLowVoltageAnsweredNo",
                 [](ControlTest& t, CDravikApp& a, auto&) {
@@ -154,7 +178,7 @@ TEST_F(ControlTest, StartMakesTheTestAndSwitchesItOn) {
     EXPECT_EQ(app->m_pTestDoc, doc.get());
     EXPECT_FALSE(app->m_bAutoRange);
     EXPECT_EQ(app->m_tStart, clock.WallSeconds() + 5);
-    EXPECT_EQ(app->m_dwStartTick, clock.TickMs() + 5000);
+    EXPECT_EQ(app->m_nStartMs, clock.ElapsedMs() + 5000);
     EXPECT_EQ(frame->runningIcons.back(), true);
     EXPECT_EQ(sim->Outputs() & (DeviceProtocol::kFan | DeviceProtocol::kLed2),
               DeviceProtocol::kFan | DeviceProtocol::kLed2);

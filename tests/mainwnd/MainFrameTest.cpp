@@ -77,7 +77,7 @@ TEST_F(FrameTest, ReadoutsStoppedAndRunning) {
         const char* text;
     } ah[] = {{359, "0.100"}, {360, "0.10"}, {0, "0.000"}};
     for (const auto& c : ah) {
-        app->m_tStop = app->m_tStart + c.seconds;
+        app->m_nStopMs = app->m_nStartMs + c.seconds * 1000;
         doc->Current()->testAmps = 1.0;
         frame->UpdateReadouts();
         EXPECT_EQ(r.AmpHr()->text(), c.text) << c.seconds;

@@ -20,6 +20,7 @@ public:
     int previousTestChoice = kAddToChart;
     int previousTestDialogs = 0;
     int waitCursors = 0;
+    std::vector<std::string> statusNews;
 
     void UpdateReadouts() override { ++readoutRefreshes; }
     void SetTestName(const std::string& name) override { nameBox = name; }
@@ -45,6 +46,7 @@ public:
         bar.testAmps = s.testAmps;
         bar.cutoffVolts = s.cutoffVolts;
     }
+    void ShowStatus(const std::string& text) override { statusNews.push_back(text); }
     int RunPreviousTestDialog() override {
         ++previousTestDialogs;
         return previousTestChoice;
