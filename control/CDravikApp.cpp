@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "control/AppMessages.h"
 #include "control/FrameHooks.h"
@@ -337,7 +338,9 @@ void CDravikApp::StartTest() {
     std::string why;
     if (m_pGuardian && !m_pGuardian->Arm("", why) && m_pFrame)
         m_pFrame->ShowStatus(FillPlaceholders(AppMessages::kNoGuardian, why));
-    if (m_pInhibitor && !m_pInhibitor->Take(AppMessages::kSleepReason, why) && m_pFrame)
+    // Said once: a machine without a login manager stays without one.
+    if (m_pInhibitor && !m_pInhibitor->Take(AppMessages::kSleepReason, why) && m_pFrame &&
+        !std::exchange(m_bSleepWarned, true))
         m_pFrame->ShowStatus(FillPlaceholders(AppMessages::kNoSleepInhibitor, why));
     SetTestCurrent(test->testAmps);
     SetRunningLed(true);

@@ -167,4 +167,5 @@ private:
     std::int64_t m_nNextConnectMs = 0;
     std::int64_t m_nLowCurrentSinceMs = -1;
     bool m_bExiting = false;
+    bool m_bSleepWarned = false;
 };

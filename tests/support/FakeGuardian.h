@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "control/Guardian.h"
+
+// Records arming and disarming; `onArm` sees the world at the moment of
+// arming. With `fails` set, arming fails as a missing program would.
+class FakeGuardian : public Guardian {
+public:
+    bool fails = false;
+    std::vector<std::string> events;  // "arm PATH" or "disarm"
+    std::function<void()> onArm;
+
+    bool Arm(const std::string& recording, std::string& why) override {
+        if (fails) {
+            why = "no guardian here";
+            return false;
+        }
+        events.push_back("arm " + recording);
+        if (onArm) onArm();
+        m_bArmed = true;
+        return true;
+    }
+    void Disarm() override {
+        events.push_back("disarm");
+        m_bArmed = false;
+    }
+    bool Armed() const override { return m_bArmed; }
+
+private:
+    bool m_bArmed = false;
+};
