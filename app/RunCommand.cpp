@@ -1,8 +1,14 @@
 #include "app/RunCommand.h"
 
+#include <unistd.h>
+
+#include <QCoreApplication>
+
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -16,6 +22,9 @@
 #include "data/CDravikDoc.h"
 #include "device/AnalyzerDevice.h"
 #include "platform/DeviceChangeMonitor.h"
+#include "platform/GuardianNote.h"
+#include "platform/GuardianProcess.h"
+#include "platform/LogindPowerInhibitor.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/SteadyClock.h"
 #include "platform/UsbBackend.h"
@@ -26,6 +35,15 @@ namespace {
 std::atomic<bool> g_stopRequested{false};
 
 void OnSignal(int) { g_stopRequested = true; }
+
+// A closed terminal, a dropped connection, Ctrl+\ or a reader that went
+// away stop the test as Ctrl+C does: current 0, the test saved.
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaction(s, &action, nullptr);
+}
 
 constexpr const char* kUsage =
     "usage: dravik-cli run (--simulate | --device URI) --name N --type TYPE --cells C --capacity AH\n"
@@ -41,6 +59,19 @@ bool ParseNumber(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return !text.empty() && *end == '\0';
+}
+
+// A finite number above zero that survives the trip to single precision.
+bool ParsePositive(const std::string& text, double& value) {
+    return ParseNumber(text, value) && std::isfinite(value) && value > 0 && std::isfinite(static_cast<float>(value)) &&
+           static_cast<float>(value) > 0;
+}
+
+// Whether a file can be made in the folder of `path`.
+bool FolderWritable(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 bool ParseType(const std::string& text, std::int32_t& type) {
@@ -74,9 +105,9 @@ int RunCommand::Run(int argc, char** argv) {
     double cells = 0, capacity = 0, amps = 0, cutoff = 0;
     if (!ParseNumber(args.Value("--cells"), cells) || cells != static_cast<int>(cells))
         return Usage("--cells needs a whole number");
-    if (!ParseNumber(args.Value("--capacity"), capacity) || !ParseNumber(args.Value("--amps"), amps) ||
-        !ParseNumber(args.Value("--cutoff"), cutoff))
-        return Usage("--capacity, --amps and --cutoff need numbers");
+    for (const auto& [option, value] : {std::pair{"--capacity", &capacity}, {"--amps", &amps}, {"--cutoff", &cutoff}})
+        if (!ParsePositive(args.Value(option), *value))
+            return Usage(std::string(option) + " needs a number above zero");
     settings.cells = static_cast<std::int32_t>(cells);
     settings.capacityAh = static_cast<float>(capacity);
     settings.testAmps = static_cast<float>(amps);
@@ -89,18 +120,37 @@ int RunCommand::Run(int argc, char** argv) {
     if (args.Has("--sim-battery") && !BatteryModel::Parse(args.Value("--sim-battery"), simulator.battery, error))
         return Usage("--sim-battery: " + error);
 
+    if (!FolderWritable(out)) {
+        std::cerr << "dravik-cli run: " << out << ": the folder cannot be written; nothing was started.\n";
+        return 1;
+    }
+
     SteadyClock steady;
-    VirtualClock virtualClock(steady.TickMs(), steady.WallSeconds());
+    VirtualClock virtualClock(steady.ElapsedMs(), steady.WallSeconds());
     const bool virtualTime = args.Has("--virtual-time");
     Clock& clock = virtualTime ? static_cast<Clock&>(virtualClock) : steady;
-    auto backend = UsbBackend::Create(args.Has("--simulate") ? "sim" : args.Value("--device"), clock, simulator, error);
+    const std::string device = args.Has("--simulate") ? "sim" : args.Value("--device");
+    auto backend = UsbBackend::Create(device, clock, simulator, error);
     if (!backend) return Usage(error);
 
     ConsolePrompter prompter(args.Has("--yes"));
     NoFileDialogs dialogs;
     QtSettingsStore store;  // the user's preferences (lab offset, limits); nothing is written back
+    // The system bus needs an application object.
+    int qtArgc = 1;
+    QCoreApplication qt(qtArgc, argv);
+    if (const std::string note = GuardianNote::Take(); !note.empty()) std::cerr << "dravik-cli run: " << note << "\n";
+    // Declared before the application, which may disarm them as it ends.
+    std::unique_ptr<GuardianProcess> guardian;
+    LogindPowerInhibitor sleepInhibitor;
     CDravikApp app(backend->Library(), clock, prompter, store);
+    app.SetPowerInhibitor(&sleepInhibitor);
     app.LoadPreferences();
+    if (backend->OutlivesProgram()) {
+        guardian = std::make_unique<GuardianProcess>(GuardianProcess::Options{
+            GuardianProcess::ProgramBeside("dravik-guard"), device, app.m_identBytes, app.m_nFanRunOn});
+        app.SetGuardian(guardian.get());
+    }
     CDravikDoc doc(app, prompter, dialogs, nullptr);
     CliFrame frame(doc, prompter, settings);
     Sampler sampler(app);
@@ -115,8 +165,7 @@ int RunCommand::Run(int argc, char** argv) {
         return 1;
     }
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    CatchStopSignals();
     std::uint32_t nextTick = clock.TickMs();
     const auto tick = [&] {
         if (virtualTime) {

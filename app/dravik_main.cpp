@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPrinter>
+#include <csignal>
 #include <clocale>
 #include <iostream>
+#include <memory>
 
 #include "app/DravikCommandLine.h"
 #include "control/AppMessages.h"
@@ -15,9 +17,14 @@
 #include "mainwnd/CMainFrame.h"
 #include "mainwnd/ChartViewWidget.h"
 #include "platform/ChartPrinter.h"
+#include "platform/DeferredPrompter.h"
 #include "platform/DeviceChangeMonitor.h"
 #include "platform/DocumentsFolder.h"
+#include "platform/ExitSignals.h"
+#include "platform/GuardianNote.h"
+#include "platform/GuardianProcess.h"
 #include "platform/InstanceLock.h"
+#include "platform/LogindPowerInhibitor.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtPrompter.h"
 #include "platform/QtSettingsStore.h"
@@ -26,6 +33,8 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // Caught from the start; acted on once the window runs.
+    ExitSignals endRequests({SIGTERM, SIGHUP, SIGINT, SIGQUIT});
     // Dates in the user's language; numbers in files and boxes with a period.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(AppStrings::kAppTitle);
@@ -55,14 +64,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     QtSettingsStore settings;
-    QtPrompter prompter;
+    QtPrompter boxes;
+    DeferredPrompter prompter(boxes);
     QtFileDialogs files;
     QtModalDialogs dialogs(prompter, files);
     RecentFileList recent;
     recent.Load(settings);
 
+    // Declared before the application, which may disarm them as it ends.
+    std::unique_ptr<GuardianProcess> guardian;
+    LogindPowerInhibitor sleepInhibitor;
     CDravikApp app(backend->Library(), clock, prompter, settings);
     app.LoadPreferences();
+    if (backend->OutlivesProgram()) {
+        guardian = std::make_unique<GuardianProcess>(GuardianProcess::Options{
+            GuardianProcess::ProgramBeside("dravik-guard"), commandLine.deviceUri, app.m_identBytes, app.m_nFanRunOn});
+        app.SetGuardian(guardian.get());
+    }
+    app.SetPowerInhibitor(&sleepInhibitor);
     CDravikDoc doc(app, prompter, files, &recent);
     app.m_strDocumentsFolder = DocumentsFolder::Find();
     if (app.m_strDefaultFolder.empty()) app.m_strDefaultFolder = app.m_strDocumentsFolder;
@@ -70,8 +89,9 @@ int main(int argc, char** argv) {
 
     DeviceChangeMonitor monitor(*backend);
     const std::string helpFolder = QApplication::applicationDirPath().toLocal8Bit().toStdString() + "/FNMArdan.help";
-    CMainFrame frame({app, doc, prompter, files, dialogs, recent, &monitor, helpFolder});
+    CMainFrame frame({app, doc, prompter, files, dialogs, recent, &monitor, helpFolder, &prompter});
     if (!frame.Create()) return 1;
+    QObject::connect(&endRequests, &ExitSignals::Received, &frame, [&frame] { frame.EndForSignal(); });
 
     const std::string& file = !commandLine.fileToPrint.empty() ? commandLine.fileToPrint : commandLine.fileToOpen;
     if (file.empty()) doc.OnFileNew();
@@ -85,6 +105,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     frame.show();
+    if (const std::string note = GuardianNote::Take(); !note.empty()) frame.ShowStatus(note);
     app.ConnectDevice();
     return application.exec();
 }

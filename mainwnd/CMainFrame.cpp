@@ -35,6 +35,7 @@
 #include "mainwnd/ReadoutPanel.h"
 #include "mainwnd/TestSettingsBar.h"
 #include "platform/ChartPrinter.h"
+#include "platform/DeferredPrompter.h"
 #include "platform/DeviceChangeMonitor.h"
 #include "platform/HelpViewer.h"
 
@@ -65,6 +66,7 @@ CMainFrame::CMainFrame(Services services, bool timers)
       m_recent(services.recent),
       m_pMonitor(services.monitor),
       m_strHelpFolder(std::move(services.helpFolder)),
+      m_pTickMessages(services.tickMessages),
       m_bTimers(timers),
       m_sampler(services.app) {
     m_app.SetFrame(this);
@@ -363,7 +365,9 @@ void CMainFrame::OnEditCommand(int id) {
 }
 
 void CMainFrame::OnTimer() {
+    if (m_pTickMessages) m_pTickMessages->Hold();
     m_sampler.OnTimer();
+    if (m_pTickMessages) m_pTickMessages->Release();
     // The commands follow the test state and the connection, which a tick can
     // change; nothing else needs looking at ten times a second.
     const bool connected = m_app.m_pDevice != nullptr;
@@ -377,7 +381,10 @@ void CMainFrame::OnTimer() {
 void CMainFrame::PollDeviceChanges() {
     if (!m_pMonitor || !m_bDeviceNotifications) return;
     const DeviceChange change = m_pMonitor->Poll();
-    if (change != DeviceChange::None) m_app.OnDeviceChange(change, m_pMonitor->IsUsbDevicePresent());
+    if (change == DeviceChange::None) return;
+    if (m_pTickMessages) m_pTickMessages->Hold();
+    m_app.OnDeviceChange(change, m_pMonitor->IsUsbDevicePresent());
+    if (m_pTickMessages) m_pTickMessages->Release();
 }
 
 // ---- FrameHooks
@@ -505,6 +512,17 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     m_doc.OnCloseDocument();
     OnDestroy();
     event->accept();
+}
+
+void CMainFrame::EndForSignal() {
+    m_app.BeginExit();
+    m_app.StopTest();
+    m_bDeviceNotifications = false;
+    if (m_pDeviceTimer) m_pDeviceTimer->stop();
+    OnDestroy();
+    // Every loop ends, the dialogs' own included; the exit reset follows as
+    // the application goes.
+    QCoreApplication::exit(0);
 }
 
 void CMainFrame::OnDestroy() {

@@ -11,6 +11,7 @@
 
 class CDravikApp;
 class ChartViewWidget;
+class DeferredPrompter;
 class DeviceChangeMonitor;
 class FileDialogs;
 class HelpViewer;
@@ -39,6 +40,8 @@ public:
         RecentFileList& recent;
         DeviceChangeMonitor* monitor = nullptr;  // none: no device notifications
         std::string helpFolder;
+        // Holds the messages raised inside the tick until the tick is over.
+        DeferredPrompter* tickMessages = nullptr;
     };
 
     // With `timers` false nothing runs by itself: tests drive OnTimer().
@@ -50,6 +53,9 @@ public:
     bool Create();
     void OnTimer();
     void PollDeviceChanges();
+    // A signal asked the program to end (logout, shutdown, kill): it ends as
+    // closing the window does while a test runs, without asking anything.
+    void EndForSignal();
     void UpdateCommandUI();
     QAction* Action(int id) const;
     QMenu* TestMenu() const { return m_pTestMenu; }
@@ -112,6 +118,7 @@ private:
     RecentFileList& m_recent;
     DeviceChangeMonitor* m_pMonitor;
     std::string m_strHelpFolder;
+    DeferredPrompter* m_pTickMessages;
     bool m_bTimers;
 
     TestSettingsBar* m_pSettingsBar = nullptr;

@@ -22,6 +22,9 @@ public:
     ~UsbBackend();
 
     Kind GetKind() const { return m_kind; }
+    // The analyzer goes on (and its load with it) when this program ends:
+    // everything but the in-process simulator.
+    bool OutlivesProgram() const { return m_kind != Kind::Simulator; }
     const std::string& SocketPath() const { return m_strPath; }
     UsbLibrary& Library() { return *m_pLibrary; }
     // The in-process analyzer, for the "sim" transport only.

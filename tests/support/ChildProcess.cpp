@@ -69,14 +69,14 @@ ChildProcess::Result ChildProcess::Run(const std::vector<std::string>& argv,
     return result;
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     m_pid = fork();
     if (m_pid == 0) {
         dup2(out[1], 1);
         close(out[0]);
-        Exec(argv, {});
+        Exec(argv, env);
     }
     close(out[1]);
     m_nOut = out[0];

@@ -17,8 +17,9 @@ public:
     // Runs to completion and collects both output streams.
     static Result Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
-    // Starts in the background with stdout on a pipe.
-    explicit ChildProcess(const std::vector<std::string>& argv);
+    // Starts in the background with stdout on a pipe; `env` adds to the
+    // environment, as for Run.
+    explicit ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -27,6 +28,7 @@ public:
     std::string ReadLine();
     void Signal(int signal);
     int Wait();
+    pid_t Pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;

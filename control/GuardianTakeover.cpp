@@ -1,0 +1,44 @@
+#include "control/GuardianTakeover.h"
+
+#include "data/TextFormat.h"
+#include "device/AnalyzerDevice.h"
+#include "device/Clock.h"
+#include "device/DeviceProtocol.h"
+
+namespace P = DeviceProtocol;
+
+GuardianTakeover::GuardianTakeover(UsbLibrary& usb, Clock& clock, Options options)
+    : m_usb(usb), m_clock(clock), m_options(options) {}
+
+bool GuardianTakeover::SwitchOff() {
+    const std::int64_t until = m_clock.ElapsedMs() + m_options.retryMs;
+    for (;;) {
+        AnalyzerDevice device(m_usb, m_clock, DeviceIdentity::kProductString, DeviceIdentity::kVersionString,
+                              m_options.ident);
+        if (device.GetOpenStatus() && device.SetCurrentDac(0)) {
+            device.ClearOutputs(P::kLed2 | P::kLed1);
+            device.SetOutputs(P::kFan);
+            device.Close();
+            return true;
+        }
+        device.Close();
+        if (m_clock.ElapsedMs() >= until) return false;
+        m_clock.SleepMs(static_cast<std::uint32_t>(m_options.retryIntervalMs));
+    }
+}
+
+void GuardianTakeover::EndRunOn() {
+    m_clock.SleepMs(static_cast<std::uint32_t>(m_options.runOnSeconds) * 1000);
+    AnalyzerDevice device(m_usb, m_clock, DeviceIdentity::kProductString, DeviceIdentity::kVersionString,
+                          m_options.ident);
+    if (device.GetOpenStatus()) device.ClearOutputs(P::kFan);
+    device.Close();
+}
+
+std::string GuardianTakeover::Note(bool switchedOff, std::int64_t wallSeconds) {
+    const std::string when = FormatLocalTime(wallSeconds, "%x %X");
+    return switchedOff ? "The program ended during a test at " + when +
+                             "; its guardian set the Ardan device to 0 A and switched its test LED off."
+                       : "The program ended during a test at " + when +
+                             "; its guardian could not reach the Ardan device. Please check that its load is off.";
+}

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "device/AnalyzerDevice.h"
+#include "device/DeviceProtocol.h"
+#include "platform/GuardianNote.h"
+#include "platform/GuardianProcess.h"
+#include "platform/SocketUsbLibrary.h"
+#include "platform/SteadyClock.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SimServerProcess.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace P = DeviceProtocol;
+
+// The guardian against a separate simulated analyzer, in real time: what a
+// probe finds the analyzer doing once the program is gone.
+class Guardian : public ::testing::Test {
+protected:
+    Guardian() : sim({"--listen", "unix:" + Socket(), "--battery", "Lead Acid,6,7"}) {
+        setenv("XDG_STATE_HOME", folder.File("state").c_str(), 1);
+    }
+
+    std::string Socket() const { return folder.File("sim.sock"); }
+    std::string Uri() const { return "unix:" + Socket(); }
+    QJsonObject Probe() const {
+        const auto probe = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", Uri()});
+        return QJsonDocument::fromJson(QByteArray::fromStdString(probe.out)).object();
+    }
+    // Waits until a probe gets through and finds the load off; the last
+    // probe's answer either way.
+    QJsonObject ProbeUntilOff(int seconds) const {
+        QJsonObject last;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            last = Probe();
+            if (last["openStatus"].toInt() == 0 && (last["outputs"].toInt() & P::kLed2) == 0 &&
+                last["amps"].toDouble() < 0.05)
+                return last;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return last;
+    }
+    // The analyzer drawing current, as a running test leaves it.
+    void Drive(std::uint16_t dac) const {
+        SteadyClock clock;
+        SocketUsbLibrary usb(Socket());
+        AnalyzerDevice device(usb, clock, DeviceIdentity::kProductString, DeviceIdentity::kVersionString);
+        ASSERT_TRUE(device.GetOpenStatus());
+        ASSERT_TRUE(device.SetCurrentDac(dac));
+        device.SetOutputs(P::kLed1 | P::kLed2 | P::kFan);
+        device.Close();
+    }
+    GuardianProcess::Options Options(int runOn) const {
+        return {GuardianProcess::ProgramBeside("dravik-guard"), Uri(), DeviceIdentity::kIdentificationBytes, runOn};
+    }
+
+    TempFolder folder;
+    SimServerProcess sim;
+};
+
+TEST_F(Guardian, ADisarmedGuardianLeavesTheAnalyzerAlone) {
+    Drive(400);
+    GuardianProcess guardian(Options(0));
+    std::string why;
+    ASSERT_TRUE(guardian.Arm("", why)) << why;
+    guardian.Disarm();
+    EXPECT_FALSE(guardian.Armed());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const QJsonObject probe = Probe();
+    EXPECT_GT(probe["amps"].toDouble(), 1.0);
+    EXPECT_TRUE(probe["outputs"].toInt() & P::kLed2);
+    EXPECT_EQ(GuardianNote::Take(), "");
+}
+
+// The link closing without a disarm is the program dying: the load goes to
+// 0 A, the LEDs off, the fan runs on and then goes off too.
+TEST_F(Guardian, ALinkClosedWithoutADisarmSwitchesTheLoadOff) {
+    Drive(400);
+    auto guardian = std::make_unique<GuardianProcess>(Options(2));
+    std::string why;
+    ASSERT_TRUE(guardian->Arm("", why)) << why;
+    guardian.reset();
+    const QJsonObject off = ProbeUntilOff(10);
+    EXPECT_LT(off["amps"].toDouble(), 0.05);
+    EXPECT_EQ(off["outputs"].toInt(), P::kFan);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(Probe()["outputs"].toInt(), 0);
+    EXPECT_NE(GuardianNote::Take().find("its guardian set the Ardan device to 0 A"), std::string::npos);
+}
+
+TEST_F(Guardian, AKilledRunLeavesTheLoadOffWithinSeconds) {
+    ChildProcess run({DRAVIK_CLI_PATH, "run", "--device", Uri(), "--name", "Pack", "--type", "Lead Acid", "--cells",
+                      "6", "--capacity", "7", "--amps", "1", "--cutoff", "10.5", "-o", folder.File("out.bt1")},
+                     {"XDG_CONFIG_HOME=" + folder.File("config")});
+    std::this_thread::sleep_for(std::chrono::seconds(8));  // two seconds of polls, then the test runs
+    run.Signal(SIGKILL);
+    run.Wait();
+    const QJsonObject off = ProbeUntilOff(10);
+    EXPECT_EQ(off["openStatus"].toInt(), 0);
+    EXPECT_LT(off["amps"].toDouble(), 0.05);
+    EXPECT_EQ(off["outputs"].toInt() & (P::kLed1 | P::kLed2), 0);
+    EXPECT_TRUE(off["outputs"].toInt() & P::kFan);  // the usual run-on
+}
+
+}  // namespace
