@@ -6,6 +6,7 @@
 #include "app/JsonWriter.h"
 #include "device/AnalyzerDevice.h"
 #include "device/DeviceIdentity.h"
+#include "platform/QtSettingsStore.h"
 #include "platform/SteadyClock.h"
 #include "platform/UsbBackend.h"
 
@@ -24,8 +25,12 @@ int ProbeCommand::Run(int argc, char** argv) {
         return 2;
     }
 
+    // The identification bytes the program itself would send.
+    QtSettingsStore settings;
+    DeviceIdentity::IdentificationBytes ident = DeviceIdentity::kIdentificationBytes;
+    DeviceIdentity::ParseIdentificationBytes(settings.GetString("Device", "IdentBytes", ""), ident);
     AnalyzerDevice device(backend->Library(), clock, DeviceIdentity::kProductString,
-                          DeviceIdentity::kVersionString);
+                          DeviceIdentity::kVersionString, ident);
     device.SetDiagnosticStream(std::cerr);
     std::int32_t status = 0;
     const bool opened = device.GetOpenStatus(&status);

@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
     CMainFrame frame({app, doc, prompter, files, dialogs, recent, &monitor, helpFolder, &prompter});
     if (!frame.Create()) return 1;
     QObject::connect(&endRequests, &ExitSignals::Received, &frame, [&frame] { frame.EndForSignal(); });
+    // Every loop ends, a dialog's own included; the exit reset follows as the
+    // application object goes.
+    QObject::connect(&frame, &CMainFrame::Ended, [] { QCoreApplication::exit(0); });
 
     const std::string& file = !commandLine.fileToPrint.empty() ? commandLine.fileToPrint : commandLine.fileToOpen;
     if (file.empty()) doc.OnFileNew();

@@ -520,9 +520,7 @@ void CMainFrame::EndForSignal() {
     m_bDeviceNotifications = false;
     if (m_pDeviceTimer) m_pDeviceTimer->stop();
     OnDestroy();
-    // Every loop ends, the dialogs' own included; the exit reset follows as
-    // the application goes.
-    QCoreApplication::exit(0);
+    emit Ended();
 }
 
 void CMainFrame::OnDestroy() {

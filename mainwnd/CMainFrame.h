@@ -54,7 +54,8 @@ public:
     void OnTimer();
     void PollDeviceChanges();
     // A signal asked the program to end (logout, shutdown, kill): it ends as
-    // closing the window does while a test runs, without asking anything.
+    // closing the window does while a test runs, without asking anything,
+    // and then says Ended so that the event loops can go.
     void EndForSignal();
     void UpdateCommandUI();
     QAction* Action(int id) const;
@@ -96,6 +97,9 @@ public:
     void RebuildRemoveTestMenu();
     QMenu* RemoveTestMenuShown() const { return m_pRemoveTestMenu; }
     QPrinter& Printer() { return m_printer; }
+
+signals:
+    void Ended();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -38,12 +39,20 @@ bool SimulatorServer::Listen(std::string& error) {
         return false;
     }
     std::memcpy(address.sun_path, m_path.c_str(), m_path.size() + 1);
+    // A socket left by an earlier run goes; any other file stays.
+    struct stat st {};
+    if (lstat(m_path.c_str(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode)) {
+            error = m_path + ": exists and is not a socket";
+            return false;
+        }
+        unlink(m_path.c_str());
+    }
     m_nListener = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (m_nListener < 0) {
         error = std::strerror(errno);
         return false;
     }
-    unlink(m_path.c_str());
     if (bind(m_nListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(m_nListener, 4) != 0) {
         error = m_path + ": " + std::strerror(errno);

@@ -5,8 +5,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <filesystem>
+#include <fstream>
+
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SimServerProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -55,6 +59,19 @@ TEST(ProbeCommand, WrongSecondIdentificationStringIsNotFound) {
     const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", "unix:" + path});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(ParseObject(result.out), QJsonObject({{"openStatus", 1}}));
+}
+
+// Identification bytes the firmware does not know get no valid reply.
+TEST(ProbeCommand, IdentificationBytesComeFromTheSettings) {
+    const std::string path = SocketPath("ident");
+    SimServerProcess sim({"--listen", "unix:" + path});
+    TempFolder config;
+    std::filesystem::create_directories(config.Path() / "Fennmoor");
+    std::ofstream(config.Path() / "Fennmoor" / "Fennmoor - Ardan.conf") << "[Device]\nIdentBytes=01 02 03 04\n";
+    const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", "unix:" + path},
+                                          {"XDG_CONFIG_HOME=" + config.Path().string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.out.find("{\"openStatus\":8}"), std::string::npos) << result.out;
 }
 
 TEST(ProbeCommand, NoAnalyzerOnUsb) {

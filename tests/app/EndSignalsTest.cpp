@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+struct EndSignal {
+    const char* name;
+    int number;
+};
+
+std::string Read(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class RunEndSignals : public ::testing::TestWithParam<EndSignal> {};
+
+// A closed terminal, Ctrl+\, a reader gone or a kill stop the test as Ctrl+C
+// does: the test is saved and the program ends well.
+TEST_P(RunEndSignals, StopAndSave) {
+    TempFolder folder;
+    const std::string out = folder.File("out.bt1");
+    ChildProcess run({DRAVIK_CLI_PATH, "run", "--simulate", "--virtual-time", "--name", "Long", "--type", "Lead Acid",
+                      "--cells", "6", "--capacity", "200", "--amps", "1", "--cutoff", "10.5", "-o", out},
+                     {"XDG_CONFIG_HOME=" + folder.File("config"), "XDG_STATE_HOME=" + folder.File("state")});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    run.Signal(GetParam().number);
+    EXPECT_EQ(run.Wait(), 0);
+    const auto info = ChildProcess::Run({DRAVIK_CLI_PATH, "info", out});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    const QJsonArray tests = QJsonDocument::fromJson(QByteArray::fromStdString(info.out)).object()["tests"].toArray();
+    ASSERT_EQ(tests.size(), 1);
+    EXPECT_GT(tests[0].toObject()["samples"].toArray().size(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunEndSignals,
+                         ::testing::Values(EndSignal{"Hangup", SIGHUP}, EndSignal{"Quit", SIGQUIT},
+                                           EndSignal{"BrokenPipe", SIGPIPE}, EndSignal{"Terminate", SIGTERM}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class WindowEndSignals : public ::testing::TestWithParam<EndSignal> {};
+
+// The window ends as its close does, without asking, and writes its
+// settings and placement.
+TEST_P(WindowEndSignals, EndTheWindowAndWriteItsSettings) {
+    TempFolder folder;
+    ChildProcess window({DRAVIK_GUI_PATH, "--simulate"},
+                        {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + folder.File("config"),
+                         "XDG_RUNTIME_DIR=" + folder.Path().string(), "XDG_STATE_HOME=" + folder.File("state"),
+                         "HOME=" + folder.Path().string()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    window.Signal(GetParam().number);
+    EXPECT_EQ(window.Wait(), 0);
+    const std::string settings = Read(folder.File("config/Fennmoor/Fennmoor - Ardan.conf"));
+    EXPECT_NE(settings.find("[Window]"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("LabCalCurrentOffset=0"), std::string::npos) << settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowEndSignals,
+                         ::testing::Values(EndSignal{"Terminate", SIGTERM}, EndSignal{"Hangup", SIGHUP},
+                                           EndSignal{"Interrupt", SIGINT}, EndSignal{"Quit", SIGQUIT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
