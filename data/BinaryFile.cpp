@@ -1,12 +1,14 @@
 #include "data/BinaryFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "data/FrameworkMessages.h"
 #include "data/TextFormat.h"
@@ -26,16 +28,24 @@ bool BinaryFile::WriteAll(int fd, const char* data, std::size_t size, int& error
 }
 
 UniqueFd BinaryFile::OpenForReading(const std::string& path, std::size_t& size, int& error) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without waiting: a FIFO given as a file must not hang the window.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.IsOpen()) {
         error = errno;
         return fd;
     }
     struct stat st {};
-    if (fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (fstat(fd.Get(), &st) != 0) {
+        error = errno;
         return UniqueFd();
     }
+    // Only regular files hold tests: a directory, a FIFO or a device (which
+    // tells no size) is refused at once.
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
+        return UniqueFd();
+    }
+    fcntl(fd.Get(), F_SETFL, fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
     size = static_cast<std::size_t>(st.st_size);
     return fd;
 }
@@ -45,13 +55,83 @@ bool BinaryFile::WriteAtomically(const std::string& path, const std::string& byt
         path, [&bytes](int fd, int& e) { return WriteAll(fd, bytes.data(), bytes.size(), e); }, error);
 }
 
-bool BinaryFile::WriteAtomically(const std::string& path, const std::function<bool(int fd, int& error)>& write,
+std::string BinaryFile::FollowLinks(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path at(path);
+    std::error_code ec;
+    // As the system follows them, with its limit on the number of links.
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(at, ec)); ++hops) {
+        const fs::path target = fs::read_symlink(at, ec);
+        if (ec) break;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return at.string();
+}
+
+namespace {
+
+constexpr const char* kTempMark = ".dravik-";
+
+// A temporary file of ours whose writer is gone holds no lock: it goes.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code ec;
+    const std::string prefix = "." + name + kTempMark;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind(prefix, 0) != 0 || file.size() != prefix.size() + 6) continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
+        ::close(fd);
+    }
+}
+
+// A file without a name in the folder where the system offers one, so that
+// nothing is left behind by a write that is cut off; otherwise a named one,
+// locked while it is written.
+int OpenTemporary(const std::filesystem::path& folder, const std::string& name, std::string& named) {
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    named = (folder / ("." + name + kTempMark + "XXXXXX")).string();
+    fd = mkostemp(named.data(), O_CLOEXEC);
+    if (fd >= 0) flock(fd, LOCK_EX);
+    return fd;
+}
+
+// Gives the unnamed file the name it is renamed from.
+bool NameTemporary(int fd, const std::filesystem::path& folder, const std::string& name, std::string& named) {
+    if (!named.empty()) return true;
+    flock(fd, LOCK_EX);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix(6, 'x');
+        for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
+        // A name taken already makes linkat fail: then another one.
+        const std::string candidate = (folder / ("." + name + kTempMark + suffix)).string();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            named = candidate;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool BinaryFile::WriteAtomically(const std::string& requested, const std::function<bool(int fd, int& error)>& write,
                                  int& error) {
+    // Through a symbolic link the file it names is written; the link stays.
+    const std::string path = FollowLinks(requested);
     const std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    const std::string name = target.filename().string();
+    RemoveStaleTemporaries(folder, name);
+    std::string temp;
+    const int fd = OpenTemporary(folder, name, temp);
     if (fd < 0) {
         error = errno;
         return false;
@@ -71,7 +151,7 @@ bool BinaryFile::WriteAtomically(const std::string& path, const std::function<bo
         ok = false;
         writeError = errno;
     }
-    if (::close(fd) != 0 && ok) {
+    if (ok && !NameTemporary(fd, folder, name, temp)) {
         ok = false;
         writeError = errno;
     }
@@ -79,10 +159,12 @@ bool BinaryFile::WriteAtomically(const std::string& path, const std::function<bo
         ok = false;
         writeError = errno;
     }
-    if (!ok) {
-        error = writeError;
-        ::unlink(temp.c_str());
+    if (!ok && !temp.empty()) ::unlink(temp.c_str());
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        writeError = errno;
     }
+    if (!ok) error = writeError;
     return ok;
 }
 

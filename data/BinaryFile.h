@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <functional>
 #include <string>
 
@@ -7,11 +8,14 @@
 
 // Whole-file access. Writing is atomic: a temporary file in the same folder
 // is written, flushed and renamed over the target, so a failed write leaves
-// the previous file as it was.
+// the previous file as it was, and a write cut off leaves nothing behind.
 class BinaryFile {
 public:
-    // An open file for reading and its size; not open, with `error` set to
-    // the errno of the failure, when it cannot be read.
+    // The error of a path that names something other than a file.
+    static constexpr int kNotAFile = EINVAL;
+
+    // An open regular file for reading and its size; not open, with `error`
+    // set to the errno of the failure, when it cannot be read.
     static UniqueFd OpenForReading(const std::string& path, std::size_t& size, int& error);
     // `write` fills the open temporary file, returning false with an errno.
     static bool WriteAtomically(const std::string& path, const std::function<bool(int fd, int& error)>& write,
@@ -19,6 +23,8 @@ public:
     static bool WriteAtomically(const std::string& path, const std::string& bytes, int& error);
     // All of `size` bytes to an open file; false with `error` (errno) otherwise.
     static bool WriteAll(int fd, const char* data, std::size_t size, int& error);
+    // The file a path leads to through any symbolic links, existing or not.
+    static std::string FollowLinks(const std::string& path);
     // The framework's message for a failed read (or write) of `path`;
     // `fallback` when there is none more specific.
     static std::string ErrorMessage(int error, const std::string& path, const char* fallback,

@@ -12,6 +12,7 @@
 #include "data/PlotPalette.h"
 #include "data/Prompter.h"
 #include "data/TestFileReader.h"
+#include "data/TestRecording.h"
 #include "data/TextFormat.h"
 
 namespace {
@@ -65,10 +66,42 @@ bool CDravikDoc::AddTest(const std::string& name, std::int32_t type, float capac
     run->description = Format("%s @ %.2fA", run->profile.DescribeWithCapacity().c_str(), run->testAmps);
 
     m_pCurrent = run.get();
+    m_unsaved.insert(run.get());
     m_tests.push_back(std::move(run));
     RecomputeRanges();
     UpdateAllViews(nullptr, 0);
     return true;
+}
+
+bool CDravikDoc::StartRecording(const std::string& folder, std::string& error) {
+    if (!m_pCurrent) return false;
+    auto recording = TestRecording::Create(folder, *m_pCurrent, error);
+    if (!recording) return false;
+    m_recordings[m_pCurrent] = std::move(recording);
+    return true;
+}
+
+TestRecording* CDravikDoc::RecordingOf(const TestRun* run) const {
+    const auto it = m_recordings.find(run);
+    return it == m_recordings.end() ? nullptr : it->second.get();
+}
+
+void CDravikDoc::AddRecoveredTest(std::unique_ptr<TestRun> run, std::unique_ptr<TestRecording> recording) {
+    if (m_tests.empty()) SetTitle(run->name);
+    run->colour = PlotPalette::ForIndex(m_tests.size());
+    m_pCurrent = run.get();
+    m_unsaved.insert(run.get());
+    if (recording) m_recordings[run.get()] = std::move(recording);
+    m_tests.push_back(std::move(run));
+    RecomputeRanges();
+    UpdateAllViews(nullptr, 0);
+    SetModifiedFlag();
+}
+
+void CDravikDoc::RemoveRecordings() {
+    for (auto& [run, recording] : m_recordings) recording->Remove();
+    m_recordings.clear();
+    m_unsaved.clear();
 }
 
 void CDravikDoc::AddSample(std::int32_t seconds, double volts) {
@@ -82,9 +115,12 @@ void CDravikDoc::AddSample(std::int32_t seconds, double volts) {
     }
     UpdateAllViews(nullptr, seconds);
     SetModifiedFlag();
+    TestRecording* recording = RecordingOf(run);
+    if (recording) recording->AppendSample(seconds, volts);
     if (run->CutoffReached(volts)) {
         m_host.StopTest();
         run->testedAh = seconds * run->testAmps / 3600;
+        if (recording) recording->SetTestedAh(run->testedAh);
         GetPrompter().Message(AppStrings::kTestComplete, Prompter::Icon::Information);
     }
 }
@@ -98,6 +134,9 @@ void CDravikDoc::RemoveTestByName(const std::string& name) {
     // into another test.
     const TestRun* running = RunningTest();
     if (it->get() == running) return;
+    if (TestRecording* recording = RecordingOf(it->get())) recording->Remove();
+    m_recordings.erase(it->get());
+    m_unsaved.erase(it->get());
     m_tests.erase(it);
     m_pCurrent = running ? m_pCurrent : m_tests.front().get();
     RecomputeRanges();
@@ -169,6 +208,7 @@ void CDravikDoc::Serialize(Archive& ar) {
 }
 
 bool CDravikDoc::OnNewDocument() {
+    RemoveRecordings();
     m_tests.clear();
     m_pCurrent = nullptr;
     SetModifiedFlag(false);
@@ -177,29 +217,47 @@ bool CDravikDoc::OnNewDocument() {
     return DocumentBase::OnNewDocument();
 }
 
+bool CDravikDoc::OnOpenDocument(const std::string& path) {
+    if (!DocumentBase::OnOpenDocument(path)) return false;
+    // Tests on the chart that no file holds keep the document modified.
+    if (HasUnsavedTests()) SetModifiedFlag(true);
+    return true;
+}
+
 bool CDravikDoc::OnSaveDocument(const std::string& path) {
     const std::string folder = FolderOf(path);
     if (!folder.empty()) m_host.SetDefaultFolder(folder);
-    return DocumentBase::OnSaveDocument(path);
+    if (!DocumentBase::OnSaveDocument(path)) return false;
+    RemoveRecordings();
+    return true;
 }
 
 void CDravikDoc::OnCloseDocument() {
     if (m_host.IsRunningDocument(this)) m_host.StopTest();
+    // Closed after the save-changes question: what was not saved was
+    // discarded.
+    RemoveRecordings();
     DocumentBase::OnCloseDocument();
 }
 
 std::string CDravikDoc::TitleWithoutExtension() const { return CutAtLastPeriod(GetTitle()); }
 
 bool CDravikDoc::OnFileSave() {
-    const bool saved = DoSave("", true);
-    const std::string title = TitleWithoutExtension();
+    std::string path;
+    if (!PromptForSavePath(true, path)) return false;
+    // The current test takes the file's name before it is written, so that
+    // the file and the chart agree; a failed save gives the old name back.
+    const std::string title = CutAtLastPeriod(std::filesystem::path(path).filename().string());
+    const std::string oldName = m_pCurrent ? m_pCurrent->name : std::string();
+    if (m_pCurrent) m_pCurrent->name = title;
+    if (!DoSave(path, true)) {
+        if (m_pCurrent) m_pCurrent->name = oldName;
+        return false;
+    }
     SetTitle(title);
     m_host.SetTestName(title);
-    if (m_pCurrent) {
-        m_pCurrent->name = title;
-        UpdateAllViews(nullptr, 0);
-    }
-    return saved;
+    if (m_pCurrent) UpdateAllViews(nullptr, 0);
+    return true;
 }
 
 bool CDravikDoc::OnFileClose() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "data/TestRun.h"
 
 class DocumentHost;
+class TestRecording;
 
 // The document of the chart: the tests shown together, the current one, the
 // data ranges the chart scales to, the logging of samples with the stop at
@@ -30,6 +33,15 @@ public:
 
     bool AddTest(const std::string& name, std::int32_t type, float capacityAh, std::int32_t cells,
                  float testAmps, float cutoffVolts, std::uint32_t colour);
+    // Records the current test in `folder` from now on, so that it outlives
+    // this program; false, with `error`, when it cannot.
+    bool StartRecording(const std::string& folder, std::string& error);
+    TestRecording* RecordingOf(const TestRun* run) const;
+    // A test recovered from its recording: on the chart, current, unsaved,
+    // and recorded on until it is saved or discarded.
+    void AddRecoveredTest(std::unique_ptr<TestRun> run, std::unique_ptr<TestRecording> recording);
+    // Tests measured or recovered here that no file holds yet.
+    bool HasUnsavedTests() const { return !m_unsaved.empty(); }
     void AddSample(std::int32_t seconds, double volts);
     void RemoveTestByName(const std::string& name);
     void RecomputeRanges();
@@ -39,11 +51,15 @@ public:
 
     void Serialize(Archive& ar) override;
     bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
     void OnCloseDocument() override;
 
-    // Commands. Each returns whether it went through.
+    // Commands. Each returns whether it went through. Save and Save As ask
+    // for a file, and the current test takes the file's name, in the file
+    // and on the chart.
     bool OnFileSave();
+    bool OnFileSaveAs() override { return OnFileSave(); }
     // Refuses (false) when saving the unsaved tests was cancelled or failed.
     bool OnFileClose();
     bool OnFileOverlay();
@@ -61,6 +77,9 @@ public:
     static float AmpHours(std::int32_t seconds, double testAmps);
 
 private:
+    // The tests are gone from here (discarded, or in a file): so are their
+    // recordings.
+    void RemoveRecordings();
     void Include(float ah, double volts);
     void FinishAhRange();
     std::string TitleWithoutExtension() const;
@@ -76,4 +95,6 @@ private:
     // sample updates the ranges without visiting every sample again.
     float m_fRawMinAh = -1.0f;
     float m_fRawMaxAh = -1.0f;
+    std::map<const TestRun*, std::unique_ptr<TestRecording>> m_recordings;
+    std::set<const TestRun*> m_unsaved;
 };

@@ -63,6 +63,7 @@ void DocumentBase::UpdateAllViews(DocumentView* sender, long hint) {
 
 bool DocumentBase::OnNewDocument() {
     m_strPathName.clear();
+    m_strFileOfRecord.clear();
     SetModifiedFlag(false);
     return true;
 }
@@ -86,6 +87,7 @@ bool DocumentBase::OnOpenDocument(const std::string& path) {
         return false;
     }
     SetModifiedFlag(false);
+    m_strFileOfRecord = FullPath(path);
     return true;
 }
 
@@ -101,6 +103,7 @@ bool DocumentBase::OnSaveDocument(const std::string& path) {
         return false;
     }
     SetModifiedFlag(false);
+    m_strFileOfRecord = FullPath(path);
     return true;
 }
 
@@ -117,27 +120,30 @@ bool DocumentBase::SaveModified() {
     }
 }
 
+bool DocumentBase::PromptForSavePath(bool replace, std::string& path) {
+    std::string proposal = m_strPathName;
+    if (replace && proposal.empty()) {
+        proposal = m_strTitle;
+        const auto bad = proposal.find_first_of(":/\\");
+        if (bad != std::string::npos) proposal.resize(bad);
+        proposal += FilterExtension();
+    }
+    FileDialogs::Request request;
+    request.save = true;
+    request.filter = FilterName() + "|*" + FilterExtension() + "||";
+    request.defaultExtension = FilterExtension().substr(1);
+    request.folder = DialogFolder();
+    request.fileName = proposal;
+    request.overwritePrompt = true;
+    const FileDialogs::Result chosen = m_dialogs.Run(request);
+    if (!chosen.ok) return false;
+    path = chosen.path;
+    return true;
+}
+
 bool DocumentBase::DoSave(const std::string& path, bool replace) {
     std::string newName = path;
-    if (newName.empty()) {
-        newName = m_strPathName;
-        if (replace && newName.empty()) {
-            newName = m_strTitle;
-            const auto bad = newName.find_first_of(":/\\");
-            if (bad != std::string::npos) newName.resize(bad);
-            newName += FilterExtension();
-        }
-        FileDialogs::Request request;
-        request.save = true;
-        request.filter = FilterName() + "|*" + FilterExtension() + "||";
-        request.defaultExtension = FilterExtension().substr(1);
-        request.folder = DialogFolder();
-        request.fileName = newName;
-        request.overwritePrompt = true;
-        const FileDialogs::Result chosen = m_dialogs.Run(request);
-        if (!chosen.ok) return false;
-        newName = chosen.path;
-    }
+    if (newName.empty() && !PromptForSavePath(replace, newName)) return false;
     if (!OnSaveDocument(newName)) return false;
     if (replace) SetPathName(newName);
     return true;
@@ -145,7 +151,14 @@ bool DocumentBase::DoSave(const std::string& path, bool replace) {
 
 bool DocumentBase::DoFileSave() {
     const bool writable = !m_strPathName.empty() && ::access(m_strPathName.c_str(), W_OK) == 0;
-    return DoSave(writable ? m_strPathName : "");
+    if (!writable) return DoSave("");
+    // The proposed path of a new test may name a file of an earlier test.
+    if (m_strFileOfRecord.empty() || !SameFile(m_strPathName, m_strFileOfRecord)) {
+        const std::string question = FillPlaceholders(FrameworkMessages::kAskToReplace, m_strPathName);
+        if (m_prompter.Show(question, Prompter::Icon::Exclamation, Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
+            return DoSave("");
+    }
+    return DoSave(m_strPathName);
 }
 
 DocumentBase::OpenOutcome DocumentBase::OpenDocumentFile(const std::string& path) {

@@ -46,15 +46,22 @@ public:
     // Saves to `path`, or asks for a name when it is empty; on success with
     // `replace` the path becomes the document's.
     bool DoSave(const std::string& path, bool replace = true);
-    // Saves to the document's own file when it is there and writable.
+    // The Save As dialog for a name to save under; false when cancelled.
+    bool PromptForSavePath(bool replace, std::string& path);
+    // Saves to the document's own path when it can be written there. A file
+    // there that this document was not read from or saved to is another
+    // one: replacing it is asked first, and No means Save As.
     bool DoFileSave();
+    // The file this document was last read from or written to; empty when
+    // its path is only a proposal, as for a new test.
+    const std::string& FileOfRecord() const { return m_strFileOfRecord; }
     enum class OpenOutcome { Opened, AlreadyOpen, Cancelled, Failed };
     // The framework's open of a file into this document. A file that fails
     // to open leaves the document as it was, modified flag included.
     OpenOutcome OpenDocumentFile(const std::string& path);
     // New: the save-changes question, the default title and OnNewDocument.
     bool OnFileNew();
-    bool OnFileSaveAs() { return DoSave("", true); }
+    virtual bool OnFileSaveAs() { return DoSave("", true); }
     // Opens entry `index` of the recent-file list; a file that fails to open
     // leaves the list.
     bool OpenRecentFile(std::size_t index);
@@ -83,6 +90,7 @@ private:
     RecentFileList* m_pRecent;
     std::string m_strTitle;
     std::string m_strPathName;
+    std::string m_strFileOfRecord;
     bool m_bModified = false;
     std::vector<DocumentView*> m_views;
     std::function<void()> m_titleListener;

@@ -7,6 +7,7 @@ inline constexpr const char* kInvalidFormat = "Unexpected file format.";
 inline constexpr const char* kFailedToOpen = "Failed to open document.";
 inline constexpr const char* kFailedToSave = "Failed to save document.";
 inline constexpr const char* kAskToSave = "Save changes to %1?";
+inline constexpr const char* kAskToReplace = "%1 already exists. Do you want to replace it?";
 inline constexpr const char* kNotFound = "%1 was not found.";
 inline constexpr const char* kAccessDenied = "Access to %1 was denied.";
 inline constexpr const char* kBadPath = "%1 contains an incorrect path.";

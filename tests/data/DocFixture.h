@@ -8,6 +8,7 @@
 #include "data/CDravikDoc.h"
 #include "data/DocumentView.h"
 #include "data/RecentFileList.h"
+#include "data/TestFileReader.h"
 #include "tests/support/FakeDocumentHost.h"
 #include "tests/support/RecordingPrompter.h"
 #include "tests/support/ScriptedFileDialogs.h"
@@ -36,6 +37,14 @@ protected:
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const auto& t : doc.Tests()) names.push_back(t->name);
+        return names;
+    }
+    // The names of the tests a test file holds, in its order.
+    static std::vector<std::string> LoadNames(const std::string& path) {
+        const std::string bytes = ReadFile(path);
+        Archive ar(bytes);
+        std::vector<std::string> names;
+        for (const auto& run : TestFileReader::ReadRecords(ar)) names.push_back(run->name);
         return names;
     }
 

@@ -151,12 +151,31 @@ TEST_F(DocTest, SaveAlwaysAsksAndNamesTheTestAfterTheFile) {
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(host.folder, folder.Path().string());
 
-    // The same file again: it still asks. Cancelled, the title is cut all the same.
+    // The file holds the name the chart shows.
+    EXPECT_EQ(LoadNames(folder.File("Pack 3.bt1")), std::vector<std::string>{"Pack 3"});
+
+    // The same file again: it still asks. Cancelled, nothing changes.
     doc.SetTitle("v1.5.bt1");
     EXPECT_FALSE(doc.OnFileSave());
     EXPECT_EQ(dialogs.requests.size(), 2u);
-    EXPECT_EQ(doc.GetTitle(), "v1.5");
-    EXPECT_EQ(doc.Current()->name, "v1.5");
+    EXPECT_EQ(doc.GetTitle(), "v1.5.bt1");
+    EXPECT_EQ(doc.Current()->name, "Pack 3");
+}
+
+// Save As follows the same rule as Save: the test takes the file's name,
+// in the file and on the chart; a save that fails gives the name back.
+TEST_F(DocTest, SaveAsNamesTheTestAfterTheFileToo) {
+    doc.AddTest("First", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.AddSample(1, 5.0);
+    dialogs.Choose(folder.File("Renamed.bt1"));
+    ASSERT_TRUE(doc.OnFileSaveAs());
+    EXPECT_EQ(doc.Current()->name, "Renamed");
+    EXPECT_EQ(LoadNames(folder.File("Renamed.bt1")), std::vector<std::string>{"Renamed"});
+
+    dialogs.Choose(folder.File("missing/Other.bt1"));
+    EXPECT_FALSE(doc.OnFileSaveAs());
+    EXPECT_EQ(doc.Current()->name, "Renamed");
+    EXPECT_EQ(doc.GetTitle(), "Renamed");
 }
 
 TEST_F(DocTest, CancelledSaveWritesNothing) {
@@ -227,6 +246,13 @@ TEST_F(DocTest, OverlayOfAModifiedDocumentAsksToSave) {
     dialogs.Choose(a);
     EXPECT_TRUE(doc.OnFileOverlay());
     EXPECT_EQ(Names(), (std::vector<std::string>{"T", "A"}));
+    // T is in no file yet: closing later must still ask.
+    EXPECT_TRUE(doc.IsModified());
+    dialogs.Choose(folder.File("both.bt1"));
+    ASSERT_TRUE(doc.OnFileSave());
+    EXPECT_FALSE(doc.IsModified());
+    dialogs.Choose(a);
+    EXPECT_TRUE(doc.OnFileOverlay());
     EXPECT_FALSE(doc.IsModified());
 }
 

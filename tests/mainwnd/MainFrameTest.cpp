@@ -260,7 +260,7 @@ TEST_F(FrameTest, EndToEndRunSaveReopenOverlay) {
     files.Choose(folder.File("first.bt1"));
     frame->Action(C::kFileOpen)->trigger();
     ASSERT_EQ(doc->TestCount(), 1u);
-    EXPECT_EQ(doc->Current()->name, "First");  // written before Save renames the test after its file
+    EXPECT_EQ(doc->Current()->name, "first");  // the file holds the name the chart showed
     files.Choose(folder.File("second.bt1"));
     frame->Action(C::kFileOverlay)->trigger();
     ASSERT_EQ(doc->TestCount(), 2u);

@@ -1,0 +1,205 @@
+#include "data/TestRecording.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "data/Archive.h"
+#include "data/BinaryFile.h"
+#include "data/Crc32.h"
+#include "data/RecordingReader.h"
+#include "data/TestRun.h"
+#include "data/TextFormat.h"
+
+namespace {
+
+using R = RecordingReader;
+
+template <typename T>
+void Put(std::string& out, const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// The record's CRC follows it: over everything from `from` on.
+void Seal(std::string& out, std::size_t from) { Put(out, Crc32(out.data() + from, out.size() - from)); }
+
+std::string Record(char tag, const std::string& payload) {
+    std::string out(1, tag);
+    out += payload;
+    Seal(out, 0);
+    return out;
+}
+
+bool SyncFolder(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+std::unique_ptr<TestRecording> TestRecording::Create(const std::string& folder, const TestRun& run,
+                                                     std::string& error) {
+    TestRun header = run;
+    header.samples = SampleSet();
+    Archive ar;
+    header.Serialize(ar);
+    std::string bytes(R::kMagic, sizeof R::kMagic);
+    Put(bytes, static_cast<std::uint32_t>(ar.Bytes().size()));
+    const std::size_t from = bytes.size();
+    bytes += ar.Bytes();
+    Seal(bytes, from);
+
+    // Named after the start and the process; a second test in the same
+    // second gets a number of its own.
+    const std::string stem = FormatLocalTime(run.startTime, "%Y%m%d-%H%M%S") + "-" + std::to_string(::getpid());
+    for (int n = 1; n < 1000; ++n) {
+        const std::string path = folder + "/" + stem + (n > 1 ? "-" + std::to_string(n) : "") + R::kExtension;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            error = std::strerror(errno);
+            return nullptr;
+        }
+        int code = 0;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !BinaryFile::WriteAll(fd, bytes.data(), bytes.size(), code) ||
+            ::fdatasync(fd) != 0 || !SyncFolder(path)) {
+            error = std::strerror(code ? code : errno);
+            ::close(fd);
+            ::unlink(path.c_str());
+            return nullptr;
+        }
+        return std::unique_ptr<TestRecording>(new TestRecording(fd, path, static_cast<off_t>(bytes.size())));
+    }
+    error = "too many recordings of this second";
+    return nullptr;
+}
+
+std::unique_ptr<TestRecording> TestRecording::Adopt(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = "its test is still running";
+        ::close(fd);
+        return nullptr;
+    }
+    // A record torn by the end of the earlier program would hide all that
+    // follows it: the file goes back to its last whole record.
+    const auto read = RecordingReader::Read(path, error);
+    if (!read || ::ftruncate(fd, static_cast<off_t>(read->wholeBytes)) != 0) {
+        if (error.empty()) error = std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<TestRecording>(new TestRecording(fd, path, static_cast<off_t>(read->wholeBytes)));
+}
+
+bool TestRecording::AppendNote(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string payload;
+    const std::string cut = text.substr(0, 0xFFFF);
+    Put(payload, static_cast<std::uint16_t>(cut.size()));
+    payload += cut;
+    const std::string record = Record(R::kNote, payload);
+    int code = 0;
+    const bool ok = flock(fd, LOCK_EX) == 0 && BinaryFile::WriteAll(fd, record.data(), record.size(), code) &&
+                    ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+TestRecording::TestRecording(int fd, std::string path, off_t size)
+    : m_nFd(fd), m_strPath(std::move(path)), m_nGoodSize(size) {
+    m_writer = std::thread([this] { Write(); });
+}
+
+TestRecording::~TestRecording() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_bStop = true;
+    }
+    m_wake.notify_one();
+    if (m_writer.joinable()) m_writer.join();
+    if (m_nFd >= 0) ::close(m_nFd);
+}
+
+std::string TestRecording::Id() const { return std::filesystem::path(m_strPath).stem().string(); }
+
+bool TestRecording::Healthy() const {
+    std::lock_guard lock(m_mutex);
+    return !m_bFailed;
+}
+
+void TestRecording::AppendSample(std::int32_t seconds, double volts) {
+    std::string payload;
+    Put(payload, seconds);
+    Put(payload, volts);
+    Append(Record(R::kSample, payload));
+}
+
+void TestRecording::SetTestedAh(double testedAh) {
+    std::string payload;
+    Put(payload, testedAh);
+    Append(Record(R::kTestedAh, payload));
+}
+
+void TestRecording::Append(std::string record) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending += record;
+        ++m_nAppended;
+    }
+    m_wake.notify_one();
+}
+
+void TestRecording::Flush() {
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t target = m_nAppended;
+    m_written.wait(lock, [&] { return m_nDurable >= target || m_bFailed; });
+}
+
+void TestRecording::Remove() {
+    Flush();
+    ::unlink(m_strPath.c_str());
+}
+
+void TestRecording::Write() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_bStop || !m_pending.empty(); });
+        if (m_pending.empty() && m_bStop) return;
+        std::string batch = std::move(m_pending);
+        m_pending.clear();
+        const std::uint64_t upTo = m_nAppended;
+        lock.unlock();
+        int code = 0;
+        const bool ok = BinaryFile::WriteAll(m_nFd, batch.data(), batch.size(), code) && ::fdatasync(m_nFd) == 0;
+        // A failed write (a full disk) is taken back to the last whole
+        // record and tried again a second later; nothing is lost meanwhile.
+        if (!ok) ::ftruncate(m_nFd, m_nGoodSize);
+        lock.lock();
+        if (ok) {
+            m_nGoodSize += static_cast<off_t>(batch.size());
+            m_nDurable = upTo;
+            m_bFailed = false;
+        } else {
+            m_pending.insert(0, batch);
+            m_bFailed = true;
+        }
+        m_written.notify_all();
+        if (!ok && !m_bStop) m_wake.wait_for(lock, std::chrono::seconds(1), [&] { return m_bStop; });
+        if (!ok && m_bStop) return;
+    }
+}
