@@ -56,12 +56,11 @@ int ChartCommand::Run(int argc, char** argv) {
     CDravikView view(&doc, nullptr);
     view.OnInitialUpdate();
     if (pdf) {
-        QPrinter printer(QPrinter::HighResolution);
+        QPrinter printer(ChartPrinter::kMode);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromLocal8Bit(out.c_str()));
         printer.setPageSize(QPageSize(QPageSize::Letter));
-        printer.setDocName(QString::fromLocal8Bit(doc.GetTitle().c_str()));
-        if (ChartPrinter::Print(view, printer, args.Has("--mono")) == 0) {
+        if (!ChartPrinter::Print(view, printer, args.Has("--mono")).started) {
             std::cerr << "Failed to save " << out << ".\n";
             return 1;
         }

@@ -8,6 +8,7 @@
 #include "app/GuiContext.h"
 #include "labels/LabelPrinter.h"
 #include "labels/PrinterLabelJob.h"
+#include "platform/ChartPrinter.h"
 
 int LabelsCommand::Run(int argc, char** argv) {
     ArgumentParser args({"-o", "--output"}, {});
@@ -21,7 +22,7 @@ int LabelsCommand::Run(int argc, char** argv) {
         return 2;
     }
     GuiContext gui(argc, argv);
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter printer(ChartPrinter::kMode);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromLocal8Bit(out.c_str()));
     printer.setPageSize(QPageSize(QPageSize::Letter));
@@ -32,6 +33,7 @@ int LabelsCommand::Run(int argc, char** argv) {
     PrinterLabelJob job(printer, false);
     switch (LabelPrinter(job, prompter).PrintLabelSheets(args.Positional())) {
         case LabelPrinter::Outcome::Printed: return 0;
+        case LabelPrinter::Outcome::Cancelled:
         case LabelPrinter::Outcome::NotStarted: std::cerr << "Failed to save " << out << ".\n"; return 1;
         case LabelPrinter::Outcome::Stopped: return 1;
     }

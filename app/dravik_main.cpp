@@ -16,6 +16,7 @@
 #include "mainwnd/QtModalDialogs.h"
 #include "mainwnd/CMainFrame.h"
 #include "mainwnd/ChartViewWidget.h"
+#include "mainwnd/FirstPaint.h"
 #include "platform/ChartPrinter.h"
 #include "platform/DeferredPrompter.h"
 #include "platform/DeviceChangeMonitor.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     InstanceLock lock(InstanceLock::kName);
     if (!lock.Acquired()) {
         QMessageBox box(QMessageBox::NoIcon, AppStrings::kAppTitle, AppMessages::kSingleInstance, QMessageBox::Ok);
+        QtPrompter::FitTitle(box);
         box.exec();
         return 0;
     }
@@ -102,13 +104,15 @@ int main(int argc, char** argv) {
 
     if (!commandLine.fileToPrint.empty()) {
         // The shell's print verb: the default printer, no dialog, no window.
-        QPrinter printer;
-        if (ChartPrinter::Print(frame.ChartView().View(), printer, app.m_bMonochromePrinter) > 0) return 0;
+        QPrinter printer(ChartPrinter::kMode);
+        if (ChartPrinter::Print(frame.ChartView().View(), printer, app.m_bMonochromePrinter).printed > 0) return 0;
         prompter.Message("The test file could not be printed: no printer is available.", Prompter::Icon::Exclamation);
         return 1;
     }
     frame.show();
     if (const std::string note = GuardianNote::Take(); !note.empty()) frame.ShowStatus(note);
-    app.ConnectDevice();
+    // The window paints first; the connection attempts (with their waits
+    // when no analyzer answers) follow.
+    FirstPaint::Then(&frame.ChartView(), [&app] { app.ConnectDevice(); });
     return application.exec();
 }

@@ -1,17 +1,22 @@
 // A full paint of 10 tests x 100,000 samples into a 1920 x 1080 image beside
-// a bare QPainter::drawPolyline of the same points with the same pens, and
-// the repaint of the newest segment with 1,000 and 100,000 samples drawn.
+// a bare QPainter::drawPolyline of the same points with the same pens, the
+// repaint of the newest segment with 1,000 and 100,000 samples drawn, and
+// the print of 1,000 and 10,000 tiny tests into a PDF (its time grows with
+// the pages: about six tests a page).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <cmath>
 
 #include "chart/CDravikView.h"
 #include "data/CDravikDoc.h"
 #include "data/PlotPalette.h"
 #include "data/StandaloneDocumentHost.h"
+#include "platform/ChartPrinter.h"
 #include "platform/QPainterSurface.h"
 #include "tests/support/RecordingPrompter.h"
 #include "tests/support/ScriptedFileDialogs.h"
@@ -104,6 +109,19 @@ void BM_NewestSegment(benchmark::State& state) {
     for (auto _ : state) chart.Paint(image, segment);
 }
 BENCHMARK(BM_NewestSegment)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_PrintTinyTests(benchmark::State& state) {
+    Chart chart(static_cast<int>(state.range(0)), 2);
+    QTemporaryDir folder;
+    QPrinter printer(ChartPrinter::kMode);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath("tiny.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    int pages = 0;
+    for (auto _ : state) pages = ChartPrinter::Print(chart.view, printer, false).printed;
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PrintTinyTests)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

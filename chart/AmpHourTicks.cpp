@@ -10,6 +10,6 @@ AmpHourTicks AmpHourTicks::For(float left, float right) {
     if (t.step < 0.001f) t.step = 0.001f;
     constexpr std::size_t kMaxValues = 10000;
     for (float a = left; a <= right && t.values.size() < kMaxValues; a += t.step) t.values.push_back(a);
-    t.format = right < 0.1f ? "%.3f" : "%.2f";
+    t.format = FormatFor(right);
     return t;
 }

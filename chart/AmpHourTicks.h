@@ -10,4 +10,6 @@ struct AmpHourTicks {
     const char* format = "%.2f";
 
     static AmpHourTicks For(float left, float right);
+    // Three decimals for a scale ending below 0.1 Ah, else two.
+    static const char* FormatFor(float right) { return right < 0.1f ? "%.3f" : "%.2f"; }
 };

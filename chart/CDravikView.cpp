@@ -9,6 +9,7 @@
 #include "chart/ViewHost.h"
 #include "data/AppStrings.h"
 #include "data/CDravikDoc.h"
+#include "data/TextDecoding.h"
 #include "data/TextFormat.h"
 
 using Pen = DrawSurface::Pen;
@@ -131,7 +132,11 @@ void CDravikView::AutomaticTitleAndLegend() {
     const std::size_t count = m_pDoc->TestCount();
     m_bShowLegend = count > 1;
     m_bShowTitle = count == 1;
-    if (m_bShowTitle) m_strTitle = m_pDoc->Current()->name + ": " + m_pDoc->Current()->description;
+    // Shown, never stored: the name and the description are each read by the
+    // rule for text from files.
+    if (m_bShowTitle)
+        m_strTitle = TextDecoding::ToUtf8(m_pDoc->Current()->name) + ": " +
+                     TextDecoding::ToUtf8(m_pDoc->Current()->description);
 }
 
 void CDravikView::MakeObjects(DrawSurface& dc) {
@@ -183,6 +188,9 @@ float CDravikView::Layout(DrawSurface& dc) {
         m_nLeftMargin = m_nRightMargin = m_nTopMargin = m_nBottomMargin = 5;
         m_nScreenWidth = dc.GetDeviceCaps(DrawSurface::kHorzRes);
     }
+    // Later pages hold test details only: nothing of the chart is measured for
+    // them, so a job's cost grows with its pages, not with their square.
+    if (dc.IsPrinting() && m_nCurrentPage > 1) return s;
     dc.SelectFont(m_objects.voltNumberFont);
     m_nVoltLabelBand = dc.TextExtent(" 99.99").cx;
     dc.SelectFont(m_objects.voltTitleFont);
@@ -198,17 +206,63 @@ float CDravikView::Layout(DrawSurface& dc) {
         m_nTitleBand = tm.height + tm.descent + tm.externalLeading;
     }
     m_nLegendWidth = 0;
-    if (m_bShowLegend) {
-        m_nLegendWidth = Trunc(10 * s);
-        for (const auto& test : m_pDoc->Tests()) {
-            dc.SelectFont(m_objects.legendNameFont);
-            m_nLegendWidth = std::max(m_nLegendWidth, dc.TextExtent(test->name).cx + Trunc(30 * s));
-            dc.SelectFont(m_objects.legendDescriptionFont);
-            m_nLegendWidth = std::max(m_nLegendWidth, dc.TextExtent(test->description).cx + Trunc(6 * s));
-        }
-    }
+    m_nLegendEntries = 0;
+    if (m_bShowLegend) MeasureLegend(dc, s);
     return s;
 }
+
+CDravikView::LegendRows CDravikView::LegendRowsOf(DrawSurface& dc, float s) const {
+    dc.SelectFont(m_objects.headingFont);
+    const DrawSurface::TextMetrics heading = dc.GetTextMetrics();
+    dc.SelectFont(m_objects.legendNameFont);
+    const DrawSurface::TextMetrics name = dc.GetTextMetrics();
+    dc.SelectFont(m_objects.legendDescriptionFont);
+    const DrawSurface::TextMetrics description = dc.GetTextMetrics();
+    LegendRows rows;
+    rows.first = PlotTop() + heading.height + heading.externalLeading + Trunc(20 * s);
+    rows.nameAscent = name.ascent;
+    rows.nameLine = name.height + name.externalLeading;
+    rows.step = rows.nameLine + description.height + description.externalLeading + Trunc(4 * s);
+    rows.entryDepth = rows.nameLine + description.descent;
+    rows.moreDepth = name.descent;
+    return rows;
+}
+
+void CDravikView::MeasureLegend(DrawSurface& dc, float s) {
+    // The legend column ends where the plot ends: the entries that do not fit
+    // above it are left out, and a last line says how many.
+    const LegendRows rows = LegendRowsOf(dc, s);
+    const int count = static_cast<int>(m_pDoc->TestCount());
+    const int bottom = PlotBottom();
+    const auto baseline = [&rows](int k) { return rows.first + k * rows.step; };
+    int shown = 0;
+    while (shown < count && baseline(shown) + rows.entryDepth <= bottom) ++shown;
+    if (shown < count) {
+        while (shown > 0 && baseline(shown) + rows.moreDepth > bottom) --shown;
+        if (baseline(shown) + rows.moreDepth > bottom) shown = -1;  // not even that line fits
+    }
+    m_nLegendEntries = shown;
+
+    m_nLegendWidth = Trunc(10 * s);
+    const auto& tests = m_pDoc->Tests();
+    for (int i = 0; i < shown; ++i) {
+        dc.SelectFont(m_objects.legendNameFont);
+        m_nLegendWidth = std::max(m_nLegendWidth, dc.TextExtent(tests[static_cast<std::size_t>(i)]->name).cx + Trunc(30 * s));
+        dc.SelectFont(m_objects.legendDescriptionFont);
+        m_nLegendWidth =
+            std::max(m_nLegendWidth, dc.TextExtent(tests[static_cast<std::size_t>(i)]->description).cx + Trunc(6 * s));
+    }
+    if (shown >= 0 && shown < count) {
+        dc.SelectFont(m_objects.legendNameFont);
+        m_nLegendWidth = std::max(m_nLegendWidth, dc.TextExtent(MoreText(count - shown)).cx + Trunc(6 * s));
+    }
+    // Long names never squeeze the plot to nothing: the legend takes at most
+    // half of the width beside the voltage band, and is cut at its edge.
+    const int most = std::max(0, (m_nWidth - m_nLeftMargin - m_nRightMargin - m_nVoltLabelBand) / 2);
+    m_nLegendWidth = std::min(m_nLegendWidth, most);
+}
+
+std::string CDravikView::MoreText(int hidden) { return Format("+ %d more", hidden); }
 
 void CDravikView::OnDraw(DrawSurface& dc) {
     if (!m_pDoc || !m_pDoc->Current()) return;
@@ -288,7 +342,7 @@ void CDravikView::DrawVoltageScale(DrawSurface& dc, int d2, int d3) {
     dc.SelectPen(m_objects.majorVoltPen);
     for (const double v : ticks.majors) {
         const int y = pb - VoltOffset(v);
-        dc.TextOut(pl - d3 - d2, y - Trunc(h / 2.0), Format("%.1f", v));
+        dc.TextOut(pl - d3 - d2, y - Trunc(h / 2.0), Format(VoltageTicks::kFormat, v));
         if (m_dVoltBottom < v && v < m_dVoltTop) {
             dc.MoveTo(pl - d3, y);
             dc.LineTo(pr, y);
@@ -336,34 +390,37 @@ void CDravikView::DrawLegend(DrawSurface& dc, float s) {
     const int d6 = Trunc(6 * s);
     const int lx = m_nWidth - m_nRightMargin - m_nLegendWidth + d6;
     const int pt = PlotTop();
+    const LegendRows rows = LegendRowsOf(dc, s);
+    dc.SaveState();
+    dc.IntersectClip({lx, pt, m_nWidth - m_nRightMargin, PlotBottom() + 1});
     dc.SelectFont(m_objects.headingFont);
     dc.SetTextAlign(DrawSurface::kCenter | DrawSurface::kTop);
     dc.TextOut(lx + Trunc((m_nLegendWidth - d6) / 2.0), pt, "Legend");
-    const DrawSurface::TextMetrics heading = dc.GetTextMetrics();
-    dc.SelectFont(m_objects.legendNameFont);
-    const DrawSurface::TextMetrics name = dc.GetTextMetrics();
-    dc.SelectFont(m_objects.legendDescriptionFont);
-    const DrawSurface::TextMetrics description = dc.GetTextMetrics();
     dc.SetTextAlign(DrawSurface::kLeft | DrawSurface::kBaseline);
-    int y = pt + heading.height + heading.externalLeading + Trunc(20 * s);
+    int y = rows.first;
     const bool mono = dc.IsPrinting() && m_bMonochrome;
-    int shape = 0;
-    for (const auto& test : m_pDoc->Tests()) {
+    const auto& tests = m_pDoc->Tests();
+    for (int i = 0; i < m_nLegendEntries; ++i) {
+        const TestRun& test = *tests[static_cast<std::size_t>(i)];
         const Pen previous = dc.CurrentPen();
-        dc.SelectPen(TestPen(*test, s, mono));
-        const int lineY = y - Trunc(name.ascent / 2.0);
+        dc.SelectPen(TestPen(test, s, mono));
+        const int lineY = y - Trunc(rows.nameAscent / 2.0);
         dc.MoveTo(lx, lineY);
         dc.LineTo(lx + Trunc(20 * s), lineY);
-        if (mono) DrawMarker(dc, s, lx + Trunc(10 * s), lineY, shape);
+        if (mono) DrawMarker(dc, s, lx + Trunc(10 * s), lineY, i % 8);
         dc.SelectFont(m_objects.legendNameFont);
-        dc.TextOut(lx + Trunc(25 * s), y, test->name);
-        y += name.height + name.externalLeading;
+        dc.TextOut(lx + Trunc(25 * s), y, test.name);
         dc.SelectFont(m_objects.legendDescriptionFont);
-        dc.TextOut(lx, y, test->description);
-        y += description.height + description.externalLeading + Trunc(4 * s);
-        shape = (shape + 1) % 8;
+        dc.TextOut(lx, y + rows.nameLine, test.description);
+        y += rows.step;
         dc.SelectPen(previous);
     }
+    const int hidden = static_cast<int>(tests.size()) - m_nLegendEntries;
+    if (m_nLegendEntries >= 0 && hidden > 0) {
+        dc.SelectFont(m_objects.legendNameFont);
+        dc.TextOut(lx, y, MoreText(hidden));
+    }
+    dc.RestoreState();
 }
 
 void CDravikView::DrawCurves(DrawSurface& dc, float s) {

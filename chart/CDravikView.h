@@ -66,12 +66,26 @@ public:
     bool m_bMorePages = false;
     int m_nNextTest = 0;
     int m_nCurrentPage = 1;
+    // Legend entries of the last layout that fit above the plot's bottom;
+    // the tests after them are summed up in a last line ("+ 7 more"). -1:
+    // not even that line fits.
+    int m_nLegendEntries = 0;
 
     // The print scale's reference when nothing has been painted on a screen yet.
     static constexpr int kDefaultScreenWidth = 1024;
     static constexpr DrawSurface::Colour kIvory = DrawSurface::Rgb(255, 255, 240);
 
+    static std::string MoreText(int hidden);
+
 private:
+    // The legend's vertical layout: the first entry's baseline, the distance
+    // from one entry to the next, and how far below its baseline an entry's
+    // name line, description and "more" line reach.
+    struct LegendRows {
+        int first = 0, step = 0, nameAscent = 0, nameLine = 0, entryDepth = 0, moreDepth = 0;
+    };
+    LegendRows LegendRowsOf(DrawSurface& dc, float s) const;
+    void MeasureLegend(DrawSurface& dc, float s);
     void AutomaticTitleAndLegend();
     void MakeObjects(DrawSurface& dc);
     float Layout(DrawSurface& dc);

@@ -7,7 +7,8 @@
 // A 2-D drawing surface as the chart draws on it: the screen, an image, a
 // printer page or a recorder. Device coordinates grow right and down.
 // Rectangles exclude their right and bottom edges; a line never paints its
-// end point; text is drawn with a transparent background.
+// end point; text is drawn with a transparent background. Text is bytes as
+// files hold them: UTF-8 when valid, else Windows-1252.
 class DrawSurface {
 public:
     using Colour = std::uint32_t;  // 0x00BBGGRR

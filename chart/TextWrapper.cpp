@@ -1,5 +1,7 @@
 #include "chart/TextWrapper.h"
 
+#include "data/TextDecoding.h"
+
 namespace {
 
 std::vector<std::string> Paragraphs(const std::string& text) {
@@ -21,7 +23,10 @@ std::vector<std::string> Paragraphs(const std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> TextWrapper::Lines(const DrawSurface& dc, const std::string& text, int width) {
+std::vector<std::string> TextWrapper::Lines(const DrawSurface& dc, const std::string& bytes, int width) {
+    // The whole text is read by one rule before it is cut into lines: a line
+    // on its own could read differently.
+    const std::string text = TextDecoding::ToUtf8(bytes);
     std::vector<std::string> lines;
     for (const std::string& paragraph : Paragraphs(text)) {
         std::string line;

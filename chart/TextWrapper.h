@@ -7,6 +7,8 @@
 
 // Text broken into lines at CR LF and, within a width, between words, as a
 // word-wrapping text box lays it out (no prefix characters are processed).
+// Text from files is read as UTF-8 when it is valid UTF-8, else as
+// Windows-1252; the lines are UTF-8.
 class TextWrapper {
 public:
     static std::vector<std::string> Lines(const DrawSurface& dc, const std::string& text, int width);

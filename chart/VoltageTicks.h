@@ -10,4 +10,6 @@ struct VoltageTicks {
     std::vector<double> majors;  // numbered values, up to the top
 
     static VoltageTicks For(double bottom, double top);
+    // The format of the numbers.
+    static constexpr const char* kFormat = "%.1f";
 };

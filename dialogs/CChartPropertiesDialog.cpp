@@ -10,6 +10,10 @@
 
 #include <utility>
 
+#include "chart/AmpHourTicks.h"
+#include "chart/VoltageTicks.h"
+#include "data/TextDecoding.h"
+#include "data/TextFormat.h"
 #include "dialogs/DataExchange.h"
 
 CChartPropertiesDialog::CChartPropertiesDialog(const Values& values, bool testRunning, Prompter& prompter,
@@ -31,19 +35,25 @@ CChartPropertiesDialog::CChartPropertiesDialog(const Values& values, bool testRu
     showLayout->addWidget(m_pGridlines);
     showLayout->addWidget(m_pLegend);
     showLayout->addWidget(m_pCutoff);
+    // Each label's mnemonic takes the focus to the box it names.
+    const auto label = [](const char* text, QWidget* buddy) {
+        auto* l = new QLabel(text);
+        l->setBuddy(buddy);
+        return l;
+    };
     auto* ranges = new QGridLayout;
-    ranges->addWidget(new QLabel("&Voltage Range:"), 0, 0);
+    ranges->addWidget(label("&Voltage Range:", m_pVoltBottom), 0, 0);
     ranges->addWidget(m_pVoltBottom, 0, 1);
     ranges->addWidget(new QLabel("to"), 0, 2);
     ranges->addWidget(m_pVoltTop, 0, 3);
-    ranges->addWidget(new QLabel("&AmpHr Range:"), 1, 0);
+    ranges->addWidget(label("&AmpHr Range:", m_pAmpHrStart), 1, 0);
     ranges->addWidget(m_pAmpHrStart, 1, 1);
     ranges->addWidget(new QLabel("to"), 1, 2);
     ranges->addWidget(m_pAmpHrEnd, 1, 3);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel("&Title:"));
+    left->addWidget(label("&Title:", m_pTitle));
     left->addWidget(m_pTitle);
     left->addWidget(show);
     left->addLayout(ranges);
@@ -54,15 +64,31 @@ CChartPropertiesDialog::CChartPropertiesDialog(const Values& values, bool testRu
     m_pGridlines->setChecked(m_values.showGridlines);
     m_pLegend->setChecked(m_values.showLegend);
     m_pCutoff->setChecked(m_values.showCutoffLine);
-    m_pTitle->setText(QString::fromLocal8Bit(m_values.title.c_str()));
-    DataExchange::Show(m_pVoltTop, m_values.voltTop);
-    DataExchange::Show(m_pVoltBottom, m_values.voltBottom);
-    DataExchange::Show(m_pAmpHrEnd, m_values.ampHrEnd);
-    DataExchange::Show(m_pAmpHrStart, m_values.ampHrStart);
+    m_pTitle->setText(QString::fromStdString(TextDecoding::ToUtf8(m_values.title)));
+    // The ranges as the chart's scales number them; a box left as shown keeps
+    // its exact value.
+    const char* ampHrFormat = AmpHourTicks::FormatFor(m_values.ampHrEnd);
+    Show(m_pVoltTop, VoltageTicks::kFormat, m_values.voltTop);
+    Show(m_pVoltBottom, VoltageTicks::kFormat, m_values.voltBottom);
+    Show(m_pAmpHrEnd, ampHrFormat, m_values.ampHrEnd);
+    Show(m_pAmpHrStart, ampHrFormat, m_values.ampHrStart);
     m_pCutoff->setEnabled(!testRunning);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &CChartPropertiesDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void CChartPropertiesDialog::Show(QLineEdit* edit, const char* format, double value) {
+    const QString text = QString::fromStdString(Format(format, value));
+    edit->setText(text);
+    m_shown[edit] = text;
+}
+
+template <typename T>
+bool CChartPropertiesDialog::Read(DataExchange& dx, QLineEdit* edit, T shown, T& value, double high) {
+    if (edit->text() == m_shown[edit]) value = shown;
+    else if (!dx.Read(edit, value)) return false;
+    return dx.Range(edit, value, 0, high);
 }
 
 void CChartPropertiesDialog::accept() {
@@ -71,12 +97,11 @@ void CChartPropertiesDialog::accept() {
     v.showGridlines = m_pGridlines->isChecked();
     v.showLegend = m_pLegend->isChecked();
     v.showCutoffLine = m_pCutoff->isChecked();
-    v.title = m_pTitle->text().toLocal8Bit().toStdString();
-    if (!dx.Read(m_pVoltTop, v.voltTop) || !dx.Range(m_pVoltTop, v.voltTop, 0, 30)) return;
-    if (!dx.Read(m_pVoltBottom, v.voltBottom) || !dx.Range(m_pVoltBottom, v.voltBottom, 0, 30)) return;
-    if (!dx.Read(m_pAmpHrEnd, v.ampHrEnd) || !dx.Range(m_pAmpHrEnd, v.ampHrEnd, 0, 999)) return;
-    if (!dx.Read(m_pAmpHrStart, v.ampHrStart) || !dx.Range(m_pAmpHrStart, v.ampHrStart, 0, 999))
-        return;
+    v.title = m_pTitle->text().toStdString();
+    if (!Read(dx, m_pVoltTop, m_values.voltTop, v.voltTop, kMaxVolts)) return;
+    if (!Read(dx, m_pVoltBottom, m_values.voltBottom, v.voltBottom, kMaxVolts)) return;
+    if (!Read(dx, m_pAmpHrEnd, m_values.ampHrEnd, v.ampHrEnd, kMaxAmpHours)) return;
+    if (!Read(dx, m_pAmpHrStart, m_values.ampHrStart, v.ampHrStart, kMaxAmpHours)) return;
     // The accepted ranges are never empty or reversed.
     if (v.ampHrStart > v.ampHrEnd) std::swap(v.ampHrStart, v.ampHrEnd);
     if (v.ampHrStart == v.ampHrEnd) v.ampHrEnd = v.ampHrStart + 0.1f;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <map>
 #include <string>
 
+class DataExchange;
 class Prompter;
 class QCheckBox;
 class QLineEdit;
@@ -23,6 +25,10 @@ public:
     // While a test runs the cutoff line shows anyway: its box is disabled.
     CChartPropertiesDialog(const Values& values, bool testRunning, Prompter& prompter, QWidget* parent = nullptr);
 
+    // The analyzer measures up to 50 V: the voltage range goes to 100 V.
+    static constexpr double kMaxVolts = 100;
+    static constexpr double kMaxAmpHours = 999;
+
     const Values& Result() const { return m_values; }
     void accept() override;
 
@@ -36,7 +42,14 @@ public:
     QLineEdit* AmpHrStart() const { return m_pAmpHrStart; }
 
 private:
+    void Show(QLineEdit* edit, const char* format, double value);
+    // The box's number, or `shown` when the box still holds what was shown;
+    // false when it is refused.
+    template <typename T>
+    bool Read(DataExchange& dx, QLineEdit* edit, T shown, T& value, double high);
+
     Values m_values;
+    std::map<QLineEdit*, QString> m_shown;
     Prompter& m_prompter;
     QCheckBox* m_pGridlines;
     QCheckBox* m_pLegend;

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "data/FrameworkMessages.h"
@@ -11,13 +12,22 @@
 
 namespace {
 
-// The whole text, blanks around it allowed, must be one number.
+// The whole text, blanks around it allowed, must be one plain decimal
+// number: a sign, digits and a decimal point; no exponent, no hexadecimal,
+// no "inf" or "nan".
 bool ParseDouble(const QString& text, double& value) {
     const std::string s = text.trimmed().toStdString();
-    if (s.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(s.c_str(), &end);
-    return *end == '\0';
+    std::size_t i = s.empty() || (s[0] != '+' && s[0] != '-') ? 0 : 1;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9') ++digits;
+        else if (s[i] == '.' && !point) point = true;
+        else return false;
+    }
+    if (digits == 0) return false;
+    value = std::strtod(s.c_str(), nullptr);
+    return std::isfinite(value);
 }
 
 }  // namespace
@@ -61,7 +71,9 @@ bool DataExchange::Read(QLineEdit* edit, int& value) {
 }
 
 bool DataExchange::Range(QLineEdit* edit, double value, double low, double high) {
-    if (value >= low && value <= high) return true;
+    // "-0" is no number of a range that starts at 0.
+    const bool negativeZero = value == 0 && std::signbit(value) && low >= 0;
+    if (value >= low && value <= high && !negativeZero) return true;
     return Fail(edit, FillPlaceholders(FrameworkMessages::kNumberRange, Format("%.6g", low), Format("%.6g", high)));
 }
 

@@ -6,9 +6,9 @@ class Prompter;
 class QLineEdit;
 
 // Moves numbers between edit boxes and values as the dialogs' data exchange
-// does: showing a float in the general format, reading it back strictly, and
-// refusing a non-number or a value out of range with the standard message,
-// the focus back on the box.
+// does: showing a float in the general format, reading back plain decimal
+// numbers only, and refusing anything else or a value out of range with the
+// standard message, the focus back on the box.
 class DataExchange {
 public:
     explicit DataExchange(Prompter& prompter) : m_prompter(prompter) {}

@@ -1,6 +1,10 @@
 #include "dialogs/UpDownControl.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -17,13 +21,40 @@ UpDownControl::UpDownControl(QWidget* parent) : QWidget(parent) {
         b->setFocusPolicy(Qt::NoFocus);
     }
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_pUp);
     layout->addWidget(m_pDown);
-    setFocusPolicy(Qt::TabFocus);
+    // Around the arrows, room for the focus frame.
+    layout->setContentsMargins(1, 1, 1, 1);
+    setFocusPolicy(Qt::StrongFocus);
     connect(m_pUp, &QToolButton::clicked, this, [this] { Step(+1); });
     connect(m_pDown, &QToolButton::clicked, this, [this] { Step(-1); });
+}
+
+void UpDownControl::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Up) Step(+1);
+    else if (event->key() == Qt::Key_Down) Step(-1);
+    else QWidget::keyPressEvent(event);
+}
+
+void UpDownControl::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect();
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+void UpDownControl::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void UpDownControl::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void UpDownControl::SetRange(int low, int high) {

@@ -7,7 +7,8 @@ class QToolButton;
 
 // The small up and down arrows beside an edit box. It keeps a position in a
 // range; with a buddy it writes the position into the buddy as an integer
-// (and starts from the buddy's number).
+// (and starts from the buddy's number). It takes the focus like any control,
+// and the Up and Down keys step it.
 class UpDownControl : public QWidget {
     Q_OBJECT
 public:
@@ -23,8 +24,14 @@ public:
     void Step(int direction);
 
 signals:
-    // The final position after a click.
+    // The final position after a click or a key.
     void PositionChanged(int position);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int m_nLow = 0, m_nHigh = 100, m_nPos = 0;

@@ -10,16 +10,21 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 #include "data/FileDialogs.h"
+#include "data/Prompter.h"
 #include "data/TestFileReader.h"
 #include "labels/LabelJob.h"
 #include "labels/LabelPrinter.h"
+#include "platform/CaselessListItem.h"
 
 namespace {
 
-// Each chosen line carries its full path, so removing one never mixes up the others.
+// Each chosen line carries its full path, so removing one never mixes up the
+// others, and the number of tests it added, which removing it takes away.
 constexpr int kPathRole = Qt::UserRole;
+constexpr int kCountRole = Qt::UserRole + 1;
 
 QString Local(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
 std::string Local(const QString& s) { return s.toLocal8Bit().toStdString(); }
@@ -86,7 +91,7 @@ QString CChooseLabelsDialog::FolderCaption() const { return m_pFolderCaption->te
 void CChooseLabelsDialog::Refresh() {
     const std::size_t files = m_chosenPaths.size();
     m_pSummary->setText(QString("Selected %1 %2 in %3 %4")
-                            .arg(m_nTestCount)
+                            .arg(static_cast<qlonglong>(m_nTestCount))
                             .arg(m_nTestCount == 1 ? "test" : "tests")
                             .arg(files)
                             .arg(files == 1 ? "file" : "files"));
@@ -100,7 +105,7 @@ void CChooseLabelsDialog::FillAvailableList() {
     const QStringList files = QDir(Local(m_strFolder)).entryList({"*.bt1"}, QDir::Files);
     if (files.isEmpty()) return;
     m_pAvailable->clear();
-    m_pAvailable->addItems(files);
+    for (const QString& file : files) m_pAvailable->addItem(new CaselessListItem(file));
     m_pAvailable->setCurrentRow(0);
     m_pAdd->setEnabled(true);
     m_pAddAll->setEnabled(true);
@@ -115,16 +120,38 @@ void CChooseLabelsDialog::Choose(const QString& name) {
     const std::string path = m_strFolder + "/" + Local(name);
     if (std::find(m_chosenPaths.begin(), m_chosenPaths.end(), path) != m_chosenPaths.end()) return;
     m_chosenPaths.push_back(path);
-    auto* item = new QListWidgetItem(name);
+    // A damaged file's count is no count at all.
+    const int tests = std::max(0, TestFileReader::CountTests(path));
+    auto* item = new CaselessListItem(name);
     item->setData(kPathRole, Local(path));
+    item->setData(kCountRole, tests);
+    item->setToolTip(Local(path));
     m_pChosen->addItem(item);
-    m_nTestCount += TestFileReader::CountTests(path);
+    m_nTestCount += tests;
+}
+
+void CChooseLabelsDialog::NameChosenLines() {
+    // The lines move as they are renamed (the list is sorted): they are
+    // taken first.
+    std::vector<QListWidgetItem*> lines;
+    std::map<QString, int> names;
+    for (int i = 0; i < m_pChosen->count(); ++i) {
+        lines.push_back(m_pChosen->item(i));
+        ++names[QFileInfo(lines.back()->data(kPathRole).toString()).fileName()];
+    }
+    for (QListWidgetItem* line : lines) {
+        const QFileInfo file(line->data(kPathRole).toString());
+        line->setText(names[file.fileName()] > 1 ? file.fileName() + " (" + QDir::toNativeSeparators(file.path()) + ")"
+                                                 : file.fileName());
+    }
+    m_pChosen->sortItems();
 }
 
 void CChooseLabelsDialog::OnAdd() {
     QListWidgetItem* line = m_pAvailable->currentItem();
     if (!line || !m_pAdd->isEnabled()) return;
     Choose(line->text());
+    NameChosenLines();
     EnableChosenButtons();
     delete line;
     m_pAvailable->setCurrentRow(-1);
@@ -134,6 +161,7 @@ void CChooseLabelsDialog::OnAdd() {
 void CChooseLabelsDialog::OnAddAll() {
     if (m_pAvailable->count() == 0 || !m_pAddAll->isEnabled()) return;
     for (int i = 0; i < m_pAvailable->count(); ++i) Choose(m_pAvailable->item(i)->text());
+    NameChosenLines();
     EnableChosenButtons();
     m_pAvailable->clear();
     Refresh();
@@ -144,9 +172,10 @@ void CChooseLabelsDialog::OnRemove() {
     if (!line) return;
     const std::string path = Local(line->data(kPathRole).toString());
     m_chosenPaths.erase(std::remove(m_chosenPaths.begin(), m_chosenPaths.end(), path), m_chosenPaths.end());
-    m_nTestCount -= TestFileReader::CountTests(path);
-    m_pAvailable->addItem(line->text());
+    m_nTestCount -= line->data(kCountRole).toInt();
+    m_pAvailable->addItem(new CaselessListItem(QFileInfo(line->data(kPathRole).toString()).fileName()));
     delete line;
+    NameChosenLines();
     EnableChosenButtons();
     Refresh();
 }
@@ -154,7 +183,7 @@ void CChooseLabelsDialog::OnRemove() {
 void CChooseLabelsDialog::OnRemoveAll() {
     while (m_pChosen->count() > 0) {
         QListWidgetItem* line = m_pChosen->takeItem(0);
-        m_pAvailable->addItem(line->text());
+        m_pAvailable->addItem(new CaselessListItem(QFileInfo(line->data(kPathRole).toString()).fileName()));
         delete line;
     }
     m_chosenPaths.clear();
@@ -182,5 +211,7 @@ void CChooseLabelsDialog::accept() {
     const std::unique_ptr<LabelJob> job = m_jobs();
     const LabelPrinter::Outcome outcome = LabelPrinter(*job, m_prompter).PrintLabelSheets(m_chosenPaths);
     QApplication::restoreOverrideCursor();
-    if (outcome != LabelPrinter::Outcome::Stopped) QDialog::accept();
+    if (outcome == LabelPrinter::Outcome::NotStarted)
+        m_prompter.Message("The labels could not be printed: " + job->FailureReason(), Prompter::Icon::Exclamation);
+    if (outcome == LabelPrinter::Outcome::Printed) QDialog::accept();
 }

@@ -28,11 +28,13 @@ public:
     void OnRemove();
     void OnRemoveAll();
     void OnFolder();
-    // Print: prints and closes; a file that cannot be read keeps it open.
+    // Print: prints and closes. A cancelled print dialog, a printer that
+    // does not start (which is said) and a file that cannot be read keep it
+    // open with the files chosen.
     void accept() override;
 
     const std::vector<std::string>& ChosenPaths() const { return m_chosenPaths; }
-    int TestCount() const { return m_nTestCount; }
+    long long TestCount() const { return m_nTestCount; }
     QString Summary() const;
     QString FolderCaption() const;
     QListWidget* Available() const { return m_pAvailable; }
@@ -50,13 +52,15 @@ private:
     void Refresh();
     void Choose(const QString& name);
     void EnableChosenButtons();
+    // A chosen file whose name another chosen file has too shows its folder.
+    void NameChosenLines();
 
     Prompter& m_prompter;
     FileDialogs& m_dialogs;
     JobFactory m_jobs;
     std::string m_strFolder;
     std::vector<std::string> m_chosenPaths;
-    int m_nTestCount = 0;
+    long long m_nTestCount = 0;
     QListWidget* m_pChosen;
     QListWidget* m_pAvailable;
     QLabel* m_pFolderCaption;

@@ -1,14 +1,20 @@
 #pragma once
 
+#include <string>
+
 class DrawSurface;
 
 // A print job of label sheets: its own document at the printer.
 class LabelJob {
 public:
+    enum class Start { Started, Cancelled, Failed };
+
     virtual ~LabelJob() = default;
-    // Print dialog, printer, document and first page; false when any of it
-    // does not happen (a cancelled dialog, say).
-    virtual bool Begin() = 0;
+    // Print dialog, printer, document and first page. Cancelled: the user
+    // said no in the print dialog; Failed: the printer or file would not
+    // start, for the reason FailureReason() gives.
+    virtual Start Begin() = 0;
+    virtual std::string FailureReason() const = 0;
     virtual DrawSurface& Surface() = 0;
     virtual bool NextPage() = 0;
     virtual void End() = 0;

@@ -26,7 +26,11 @@ void LabelPrinter::ComputeGeometry(const DrawSurface& dc) {
 }
 
 LabelPrinter::Outcome LabelPrinter::PrintLabelSheets(const std::vector<std::string>& paths) {
-    if (!m_job.Begin()) return Outcome::NotStarted;
+    switch (m_job.Begin()) {
+        case LabelJob::Start::Started: break;
+        case LabelJob::Start::Cancelled: return Outcome::Cancelled;
+        case LabelJob::Start::Failed: return Outcome::NotStarted;
+    }
     DrawSurface& dc = m_job.Surface();
     m_font = DrawSurface::Font{"Arial", CDravikView::PointsToHeight(dc, 90), 400, 0};
     dc.SelectFont(m_font);

@@ -18,7 +18,9 @@ public:
     static constexpr int kRows = 10;
     static constexpr const char* kJobName = "FNM Ardan Labels";
 
-    enum class Outcome { Printed, NotStarted, Stopped };
+    // Cancelled: the print dialog was cancelled. NotStarted: the printer did
+    // not start; the job's FailureReason() says why.
+    enum class Outcome { Printed, Cancelled, NotStarted, Stopped };
 
     LabelPrinter(LabelJob& job, Prompter& prompter) : m_job(job), m_prompter(prompter) {}
 

@@ -1,8 +1,8 @@
 #include "labels/PrinterLabelJob.h"
 
-#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "labels/LabelPrinter.h"
 #include "platform/ChartPrinter.h"
@@ -14,19 +14,35 @@ PrinterLabelJob::~PrinterLabelJob() {
     if (m_painter.isActive()) m_painter.end();
 }
 
-bool PrinterLabelJob::Begin() {
+void PrinterLabelJob::SetOptions(QPrintDialog& dialog, bool printersExist) {
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, !printersExist);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+}
+
+LabelJob::Start PrinterLabelJob::Begin() {
+    m_strFailure.clear();
+    // Named before the dialog, which proposes a file name from it.
+    m_printer.setDocName(LabelPrinter::kJobName);
+    m_printer.setPrintRange(QPrinter::AllPages);
     if (m_bShowDialog) {
         QPrintDialog dialog(&m_printer, m_pParent);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        if (dialog.exec() != QDialog::Accepted) return false;
+        SetOptions(dialog, !QPrinterInfo::availablePrinterNames().isEmpty());
+        if (dialog.exec() != QDialog::Accepted) return Start::Cancelled;
     }
-    m_printer.setDocName(LabelPrinter::kJobName);
-    if (!m_painter.begin(&m_printer)) return false;
+    if (!m_painter.begin(&m_printer)) {
+        const QString file = m_printer.outputFileName();
+        if (m_printer.outputFormat() == QPrinter::PdfFormat && file.isEmpty())
+            m_strFailure = "no printer is set up and no file was chosen.";
+        else if (m_printer.outputFormat() == QPrinter::PdfFormat)
+            m_strFailure = "the file " + file.toStdString() + " could not be written.";
+        else
+            m_strFailure = "the printer " + m_printer.printerName().toStdString() + " did not start.";
+        return Start::Failed;
+    }
     m_pSurface = std::make_unique<QPainterSurface>(m_painter, ChartPrinter::CapsOf(m_printer));
-    return true;
+    return Start::Started;
 }
 
 bool PrinterLabelJob::NextPage() { return m_printer.newPage(); }
@@ -35,9 +51,4 @@ void PrinterLabelJob::End() {
     if (m_painter.isActive()) m_painter.end();
 }
 
-void PrinterLabelJob::Abort() {
-    m_printer.abort();
-    if (m_painter.isActive()) m_painter.end();
-    // A file being printed into goes too: no half job is left behind.
-    if (!m_printer.outputFileName().isEmpty()) QFile::remove(m_printer.outputFileName());
-}
+void PrinterLabelJob::Abort() { ChartPrinter::Abort(m_painter, m_printer); }

@@ -6,6 +6,7 @@
 #include "labels/LabelJob.h"
 #include "platform/QPainterSurface.h"
 
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -16,11 +17,16 @@ public:
     PrinterLabelJob(QPrinter& printer, bool showDialog, QWidget* parent = nullptr);
     ~PrinterLabelJob() override;
 
-    bool Begin() override;
+    Start Begin() override;
+    std::string FailureReason() const override { return m_strFailure; }
     DrawSurface& Surface() override { return *m_pSurface; }
     bool NextPage() override;
     void End() override;
     void Abort() override;
+
+    // The print dialog's choices for label sheets: all pages, no page
+    // numbers, no selection; a PDF file when there is no printer to choose.
+    static void SetOptions(QPrintDialog& dialog, bool printersExist);
 
 private:
     QPrinter& m_printer;
@@ -28,4 +34,5 @@ private:
     QWidget* m_pParent;
     QPainter m_painter;
     std::unique_ptr<QPainterSurface> m_pSurface;
+    std::string m_strFailure;
 };

@@ -26,6 +26,7 @@
 #include "data/Prompter.h"
 #include "data/RecentFileList.h"
 #include "data/Rounding.h"
+#include "data/TextDecoding.h"
 #include "data/TextFormat.h"
 #include "device/AnalyzerDevice.h"
 #include "device/Conversions.h"
@@ -34,6 +35,7 @@
 #include "mainwnd/CommandIds.h"
 #include "mainwnd/ReadoutPanel.h"
 #include "mainwnd/TestSettingsBar.h"
+#include "mainwnd/WindowFit.h"
 #include "platform/ChartPrinter.h"
 #include "platform/DeferredPrompter.h"
 #include "platform/DeviceChangeMonitor.h"
@@ -141,7 +143,9 @@ bool CMainFrame::Create() {
         move(screen->availableGeometry().center() - rect().center());
     WindowPlacement placement;
     if (m_app.m_bSaveWindowPos && m_app.LoadWindowPlacement("Main", placement)) {
-        setGeometry(placement.left, placement.top, placement.right - placement.left, placement.bottom - placement.top);
+        setGeometry(WindowFit::FromSaved(QRect(placement.left, placement.top, placement.right - placement.left,
+                                               placement.bottom - placement.top),
+                                         WindowFit::Screens()));
         if (placement.showCmd == 3) setWindowState(Qt::WindowMaximized);
     }
 
@@ -426,7 +430,7 @@ void CMainFrame::ApplySavedTestSettings(const TestSettings& settings) {
 
 int CMainFrame::RunPreviousTestDialog() { return m_dialogs.RunPreviousTest(this); }
 
-void CMainFrame::ShowStatus(const std::string& text) { m_pNews->setText(QString::fromLocal8Bit(text.c_str())); }
+void CMainFrame::ShowStatus(const std::string& text) { m_pNews->setText(QString::fromStdString(TextDecoding::ToUtf8(text))); }
 
 QString CMainFrame::StatusNews() const { return m_pNews->text(); }
 
@@ -525,7 +529,8 @@ void CMainFrame::EndForSignal() {
 
 void CMainFrame::OnDestroy() {
     WindowPlacement placement;
-    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    const QRect normal = WindowFit::ToSaved(isMaximized() || isMinimized() ? normalGeometry() : geometry(),
+                                            WindowFit::ScreenOf(*this));
     placement.showCmd = isMinimized() ? WindowPlacement::kShowMinimized : isMaximized() ? 3 : 1;
     placement.left = normal.left();
     placement.top = normal.top();
@@ -542,8 +547,13 @@ void CMainFrame::OnDestroy() {
 
 void CMainFrame::OnFilePrint() {
     if (!m_dialogs.RunPrintDialog(this, m_printer)) return;
-    if (ChartPrinter::Print(m_pChart->View(), m_printer, m_app.m_bMonochromePrinter) == 0)
+    const ChartPrinter::Result printed = ChartPrinter::Print(m_pChart->View(), m_printer, m_app.m_bMonochromePrinter);
+    if (!printed.started)
         m_prompter.Message("The chart could not be printed: the printer did not start.", Prompter::Icon::Exclamation);
+    else if (printed.printed == 0)
+        m_prompter.Message(Format("Nothing was printed: the chart has %d %s.", printed.pages,
+                                  printed.pages == 1 ? "page" : "pages"),
+                           Prompter::Icon::Exclamation);
     m_pChart->update();
 }
 
@@ -592,7 +602,7 @@ void CMainFrame::RebuildRemoveTestMenu() {
     if (entries.empty()) return;
     m_pRemoveTestMenu = m_pTestMenu->addMenu("Remove Test");
     for (const RemoveTestMenu::Entry& entry : entries) {
-        QAction* action = m_pRemoveTestMenu->addAction(QString::fromLocal8Bit(entry.text.c_str()));
+        QAction* action = m_pRemoveTestMenu->addAction(QString::fromStdString(TextDecoding::ToUtf8(entry.text)));
         action->setEnabled(entry.enabled);
         const int id = entry.id;
         connect(action, &QAction::triggered, this, [this, id] { RemoveTestMenu::OnRemoveTest(m_doc, id); });

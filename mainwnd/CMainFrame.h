@@ -8,6 +8,7 @@
 #include "control/FrameHooks.h"
 #include "control/Sampler.h"
 #include "control/TestState.h"
+#include "platform/ChartPrinter.h"
 
 class CDravikApp;
 class ChartViewWidget;
@@ -142,5 +143,5 @@ private:
     QAction* m_pRecentActions[4] = {};
     HelpViewer* m_pHelp = nullptr;
     // The application's printer and its settings, for charts and labels.
-    QPrinter m_printer;
+    QPrinter m_printer{ChartPrinter::kMode};
 };

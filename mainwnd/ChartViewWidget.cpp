@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "data/CDravikDoc.h"
 #include "platform/QPainterSurface.h"
 
 ChartViewWidget::ChartViewWidget(CDravikDoc* doc, QWidget* parent) : QWidget(parent), m_view(doc, this) {
@@ -31,6 +32,19 @@ void ChartViewWidget::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     caps.paintRect = {area.left(), area.top(), area.right() + 1, area.bottom() + 1};
     m_view.SetClientSize(width(), height());
+    const CDravikDoc* doc = m_view.GetDocument();
+    if (!doc || !doc->Current()) {
+        PaintHint(painter);
+        return;
+    }
     QPainterSurface surface(painter, caps);
     m_view.OnDraw(surface);
+}
+
+void ChartViewWidget::PaintHint(QPainter& painter) {
+    // An empty chart says how to fill it.
+    QRect area = rect().adjusted(20, 20, -20, -20);
+    if (area.width() < 40 || area.height() < 20) return;
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, kHint);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+
+class QPainter;
 #include <functional>
 
 #include "chart/CDravikView.h"
@@ -22,11 +24,18 @@ public:
         if (m_rebuildMenu) m_rebuildMenu();
     }
 
+    // What an empty chart shows.
+    static constexpr const char* kHint =
+        "No test on the chart yet.\n\nTo run one, type a Test Name, choose the Battery Type, check the "
+        "values beside them and press Start.\nTo look at a saved test, choose File > Open.";
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void PaintHint(QPainter& painter);
+
     CDravikView m_view;
     std::function<void()> m_rebuildMenu;
 };

@@ -62,11 +62,17 @@ void QtModalDialogs::RunChooseLabels(QWidget* parent, const std::string& folder,
 }
 
 bool QtModalDialogs::RunPrintDialog(QWidget* parent, QPrinter& printer) {
+    // A page range is chosen for one print only.
+    printer.setPrintRange(QPrinter::AllPages);
     QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     return dialog.exec() == QDialog::Accepted;
 }
 
 void QtModalDialogs::RunPrintPreview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+    printer.setPrintRange(QPrinter::AllPages);
     QPrintPreviewDialog preview(&printer, parent);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&paint](QPrinter* p) { paint(*p); });
     preview.exec();

@@ -15,6 +15,7 @@
 #include "control/CDravikApp.h"
 #include "data/BatteryProfile.h"
 #include "data/Rounding.h"
+#include "data/TextDecoding.h"
 #include "data/TextFormat.h"
 #include "dialogs/DataExchange.h"
 #include "dialogs/UpDownControl.h"
@@ -53,7 +54,6 @@ TestSettingsBar::TestSettingsBar(CDravikApp& app, Prompter& prompter, QWidget* p
     m_pAmpsUpDown = new UpDownControl;
     m_pCutoffUpDown = new UpDownControl;
     m_pStart = new QPushButton;
-    m_pStart->setToolTip("Start");
     m_pStart->setIconSize(QSize(16, 16));
 
     // Each field under its label, as a strip along the top of the window.
@@ -179,13 +179,19 @@ void TestSettingsBar::SetCellsFromVoltage(float volts) {
     OnCellsChanged();
 }
 
-void TestSettingsBar::SetTestName(const std::string& name) { m_pName->setText(QString::fromLocal8Bit(name.c_str())); }
+void TestSettingsBar::SetTestName(const std::string& name) {
+    m_pName->setText(QString::fromStdString(TextDecoding::ToUtf8(name)));
+}
 
 bool TestSettingsBar::IsTestNameEmpty() const { return m_pName->text().isEmpty(); }
 
 void TestSettingsBar::SetRunningIcon(bool running) {
     m_bRunningIcon = running;
     m_pStart->setIcon(QIcon(running ? ":/icons/stop.svg" : ":/icons/start.svg"));
+    // The tip and the status bar's prompt say what a press does now.
+    m_pStart->setToolTip(running ? "Stop" : "Start");
+    m_pStart->setStatusTip(running ? "Stop the test currently running" : "Start a new test");
+    m_pStart->setAccessibleName(running ? "Stop" : "Start");
     m_pCellsUpDown->setFocus();
 }
 

@@ -1,9 +1,13 @@
 #include "platform/ChartPrinter.h"
 
+#include <QFile>
 #include <QPageLayout>
-#include <QPrinter>
+#include <QPainter>
 
 #include "chart/CDravikView.h"
+#include "chart/MeasuringSurface.h"
+#include "data/CDravikDoc.h"
+#include "data/TextDecoding.h"
 
 QPainterSurface::Caps ChartPrinter::CapsOf(const QPrinter& printer) {
     const int dpi = printer.resolution();
@@ -20,18 +24,36 @@ QPainterSurface::Caps ChartPrinter::CapsOf(const QPrinter& printer) {
     return caps;
 }
 
-int ChartPrinter::Print(CDravikView& view, QPrinter& printer, bool monochrome) {
+void ChartPrinter::Abort(QPainter& painter, QPrinter& printer) {
+    printer.abort();
+    if (painter.isActive()) painter.end();
+    if (!printer.outputFileName().isEmpty()) QFile::remove(printer.outputFileName());
+}
+
+ChartPrinter::Result ChartPrinter::Print(CDravikView& view, QPrinter& printer, bool monochrome) {
+    Result result;
+    if (const CDravikDoc* doc = view.GetDocument())
+        printer.setDocName(QString::fromStdString(TextDecoding::ToUtf8(doc->GetTitle())));
+    const QPageRanges range = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
     view.OnPreparePrinting(monochrome);
     QPainter painter;
-    if (!painter.begin(&printer)) return 0;
+    if (!painter.begin(&printer)) return result;
+    result.started = true;
     const QPainterSurface::Caps caps = CapsOf(printer);
-    int pages = 0;
     for (int page = 1; view.OnPrepareDC(page); ++page) {
-        if (page > 1 && !printer.newPage()) break;
         QPainterSurface surface(painter, caps);
-        view.OnDraw(surface);
-        ++pages;
+        if (range.isEmpty() || range.contains(page)) {
+            if (result.printed > 0 && !printer.newPage()) break;
+            view.OnDraw(surface);
+            ++result.printed;
+        } else {
+            MeasuringSurface layout(surface);
+            view.OnDraw(layout);
+        }
+        result.pages = page;
+        if (!range.isEmpty() && page >= range.lastPage()) break;
     }
-    painter.end();
-    return pages;
+    if (result.printed == 0) Abort(painter, printer);
+    else painter.end();
+    return result;
 }

@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/CaselessListItem.h"
+
 namespace {
 
 constexpr int kPageRole = Qt::UserRole;
@@ -27,7 +29,7 @@ QString ReadText(const QString& path) {
 QStringList Pages(const QString& folder) { return QDir(folder).entryList({"*.htm", "*.html"}, QDir::Files, QDir::Name); }
 
 QListWidgetItem* PageItem(const QString& text, const QString& page) {
-    auto* item = new QListWidgetItem(text);
+    auto* item = new CaselessListItem(text);
     item->setData(kPageRole, page);
     return item;
 }

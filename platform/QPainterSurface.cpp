@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "data/TextDecoding.h"
+
 namespace {
 
 QRect Box(const DrawSurface::Rect& r, int shrink) {
@@ -118,7 +120,7 @@ void QPainterSurface::FillSolidRect(const Rect& r, Colour colour) {
 }
 
 void QPainterSurface::TextOut(int x, int y, const std::string& text) {
-    const QString s = QString::fromLocal8Bit(text.c_str());
+    const QString s = QString::fromStdString(TextDecoding::ToUtf8(text));
     const QFontMetrics fm(m_qfont, m_painter.device());
     const int width = fm.horizontalAdvance(s);
     const int align = m_state.align;
@@ -135,7 +137,7 @@ void QPainterSurface::TextOut(int x, int y, const std::string& text) {
 
 DrawSurface::Size QPainterSurface::TextExtent(const std::string& text) const {
     const QFontMetrics fm(m_qfont, m_painter.device());
-    return {fm.horizontalAdvance(QString::fromLocal8Bit(text.c_str())), fm.height()};
+    return {fm.horizontalAdvance(QString::fromStdString(TextDecoding::ToUtf8(text))), fm.height()};
 }
 
 DrawSurface::TextMetrics QPainterSurface::GetTextMetrics() const {

@@ -1,14 +1,29 @@
 #include "platform/QtPrompter.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include "data/AppStrings.h"
+#include "data/TextDecoding.h"
+
+void QtPrompter::FitTitle(QMessageBox& box) {
+    // A box as narrow as a short message would cut its title short: it is
+    // made as wide as the title in a bold font and the title bar's buttons.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 Prompter::Answer QtPrompter::Show(const std::string& text, Icon icon, Buttons buttons) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(AppStrings::kAppTitle);
-    box.setText(QString::fromLocal8Bit(text.c_str()));
+    box.setText(QString::fromStdString(TextDecoding::ToUtf8(text)));
     switch (icon) {
         case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
         case Icon::Stop: box.setIcon(QMessageBox::Critical); break;
@@ -23,6 +38,7 @@ Prompter::Answer QtPrompter::Show(const std::string& text, Icon icon, Buttons bu
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
+    FitTitle(box);  // last: setting the text or the icon lays the box out anew
     switch (box.exec()) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;

@@ -95,4 +95,38 @@ TEST(PrintCommands, LabelsPdfHasSheetsOfThirty) {
     EXPECT_FALSE(std::filesystem::exists(none));  // no half job left behind
 }
 
+// Names in files of the original program are in its code page; the same
+// names in UTF-8 read alike in the chart, its print and the labels.
+TEST(PrintCommands, CodePageTextReadsAsUtf8Does) {
+    TempFolder folder;
+    const auto write = [&folder](const std::string& file, const std::string& name, const std::string& description) {
+        std::vector<TestRun> runs = Tests(2);
+        runs[0].name = name;
+        runs[0].description = description;
+        WriteFile(folder.File(file), FileOf(runs));
+        return folder.File(file);
+    };
+    const std::string old = write("old.bt1", "Caf\xE9", "\x93" "fresh\x94 \x80" "5");
+    const std::string utf8 = write("new.bt1", "Caf\u00e9", "\u201c" "fresh\u201d \u20ac" "5");
+    const std::string garbled = write("bad.bt1", "Caf\uFFFD", "\uFFFD" "fresh\uFFFD \uFFFD" "5");
+    const auto png = [&folder](const std::string& file) {
+        const std::string out = folder.File(file + ".png");
+        EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "chart", folder.File(file), "-o", out}).exitCode, 0);
+        return QImage(QString::fromStdString(out));
+    };
+    const QImage fromOld = png("old.bt1");
+    ASSERT_FALSE(fromOld.isNull());
+    EXPECT_TRUE(fromOld == png("new.bt1"));
+    EXPECT_FALSE(fromOld == png("bad.bt1"));
+    (void)garbled;
+
+    ASSERT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "chart", old, "-o", folder.File("old.pdf")}).exitCode, 0);
+    const std::string chart = ChildProcess::Run({"/usr/bin/pdftotext", folder.File("old.pdf"), "-"}).out;
+    EXPECT_NE(chart.find("Caf\u00e9:"), std::string::npos) << chart;
+    EXPECT_NE(chart.find("Description: \u201c" "fresh\u201d \u20ac" "5"), std::string::npos) << chart;
+    ASSERT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "labels", old, "-o", folder.File("labels.pdf")}).exitCode, 0);
+    const std::string labels = ChildProcess::Run({"/usr/bin/pdftotext", folder.File("labels.pdf"), "-"}).out;
+    EXPECT_NE(labels.find("Caf\u00e9"), std::string::npos) << labels;
+}
+
 }  // namespace

@@ -170,6 +170,75 @@ TEST_F(ChartTest, TitleForOneTestLegendForSeveral) {
     EXPECT_EQ(name->points[0].x, 800 - 5 - view.m_nLegendWidth + 6 + 25);
 }
 
+// With the recorder's metrics: the heading is 16 high with 1 of leading, a
+// name line 15 + 1, a description line 12 + 1 with a descent of 2.
+TEST_F(ChartTest, LegendEntriesOneUnderTheOther) {
+    AddTest("Pack 1", {{0, 5.0}, {1800, 4.0}});
+    AddTest("Pack 2", {{0, 5.1}, {1800, 4.1}});
+    doc.Current()->description = "second";
+    const RecordingSurface& s = Paint();
+    const int lx = 800 - 5 - view.m_nLegendWidth + 6;
+    const int first = view.PlotTop() + 16 + 1 + 20;  // heading, its leading, then a gap of 20
+    const int step = 15 + 1 + 12 + 1 + 4;            // name line, description line, 4 between entries
+    ASSERT_NE(s.Text("Pack 1"), nullptr);
+    EXPECT_EQ(s.Text("Legend")->points[0], (Point{lx + (view.m_nLegendWidth - 6) / 2, view.PlotTop()}));
+    EXPECT_EQ(s.Text("Pack 1")->points[0], (Point{lx + 25, first}));
+    EXPECT_EQ(s.Text("4 NiCd cells, 1.0 Ah @ 1.00A")->points[0], (Point{lx, first + 16}));  // under its name
+    EXPECT_EQ(s.Text("Pack 2")->points[0], (Point{lx + 25, first + step}));
+    EXPECT_EQ(s.Text("second")->points[0], (Point{lx, first + step + 16}));
+    // The line sample sits half the name's ascent above its baseline.
+    const auto samples = LinesIn(s, Rgb(0, 0, 0));
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples.front().points, (std::vector<Point>{{lx, first - 6}, {lx + 20, first - 6}}));
+    EXPECT_EQ(s.Text("+ 1 more"), nullptr);
+}
+
+// Entries that do not fit above the plot's bottom are left out, and the last
+// line says how many there are.
+TEST_F(ChartTest, LegendStopsAtThePlotsBottom) {
+    struct Case {
+        int tests;
+        int shown;
+        const char* more;
+    };
+    // First baseline 42, an entry every 33, an entry reaches 18 below its
+    // baseline and the last line 2; the plot ends at 437.
+    for (const Case& c : {Case{12, 12, nullptr}, Case{13, 11, "+ 2 more"}, Case{40, 11, "+ 29 more"}}) {
+        doc.OnNewDocument();
+        for (int i = 1; i <= c.tests; ++i) AddTest("T" + std::to_string(i), {{0, 5.0}, {1800, 4.0}});
+        const RecordingSurface& s = Paint();
+        EXPECT_EQ(view.m_nLegendEntries, c.shown) << c.tests;
+        EXPECT_NE(s.Text("T" + std::to_string(c.shown)), nullptr) << c.tests;
+        EXPECT_EQ(s.Text("T" + std::to_string(c.shown + 1)), nullptr) << c.tests;
+        if (c.more) {
+            ASSERT_NE(s.Text(c.more), nullptr) << c.tests;
+            EXPECT_EQ(s.Text(c.more)->points[0].y, 42 + 33 * c.shown) << c.tests;
+        }
+        for (const auto& op : s.Of("text")) {
+            if (op.points[0].x < view.PlotRight()) continue;
+            EXPECT_LE(op.points[0].y + 2, view.PlotBottom()) << op.text;
+            EXPECT_LE(op.clip.bottom, view.PlotBottom() + 1) << op.text;
+        }
+    }
+}
+
+// At the window's smallest the legend leaves the plot room and is cut at
+// the chart's edge.
+TEST_F(ChartTest, LongNamesLeaveThePlotRoom) {
+    for (int i = 1; i <= 5; ++i)
+        AddTest("A test with a rather long name " + std::to_string(i), {{0, 5.0}, {1800, 4.0}});
+    view.SetClientSize(200, 150);
+    const RecordingSurface& s = Paint();
+    EXPECT_GT(view.PlotRight() - view.PlotLeft(), 50);
+    EXPECT_EQ(view.m_nLegendEntries, 1);
+    EXPECT_NE(s.Text("+ 4 more"), nullptr);
+    for (const auto& op : s.Of("text")) {
+        if (op.points[0].x > view.PlotRight()) {
+            EXPECT_LE(op.clip.right, 195) << op.text;
+        }
+    }
+}
+
 TEST_F(ChartTest, CurvesAreClippedToThePlot) {
     AddTest("T", {{0, 5.0}, {900, 4.8}, {1800, 4.5}});
     const RecordingSurface& s = Paint();
@@ -283,6 +352,56 @@ TEST_F(ChartTest, GrowOnlyRescalesOnlyBeyondTheMargins) {
     doc.AddSample(static_cast<int>(right / 1.05 * 3600) + 60, 5.0);  // past the end / 1.05
     EXPECT_FLOAT_EQ(view.m_fAmpHrRight, doc.MaxAh() * 1.2f);
     EXPECT_EQ(viewHost.invalidations, 2);
+}
+
+// The bottom moves only when the lowest voltage falls below 95 % of it, and
+// then down to the quarter volt under that voltage.
+TEST_F(ChartTest, GrowOnlyRescaleAtTheBottom) {
+    // A cutoff of 10 V starts the range at 8 V: the samples set the bottom.
+    doc.AddTest("T", 1, 1.0f, 4, 1.0f, 10.0f, 0);
+    doc.Current()->cutoffOn = 0;
+    doc.AddSample(0, 5.0);
+    doc.AddSample(360, 4.8);
+    view.OnInitialUpdate();
+    ASSERT_DOUBLE_EQ(view.m_dVoltBottom, 4.75);
+    viewHost.invalidations = 0;
+    doc.AddSample(400, 4.52);  // 0.95 x 4.75 = 4.5125: still inside
+    EXPECT_DOUBLE_EQ(view.m_dVoltBottom, 4.75);
+    EXPECT_EQ(viewHost.invalidations, 0);
+    doc.AddSample(410, 4.51);
+    EXPECT_DOUBLE_EQ(view.m_dVoltBottom, 4.5);
+    EXPECT_EQ(viewHost.invalidations, 1);
+}
+
+// On a black-and-white print a curve's marker comes every tenth of the plot
+// width, the first a tenth from the left.
+TEST_F(ChartTest, MarkersEveryTenthOfThePlot) {
+    std::vector<std::pair<int, double>> samples;
+    for (int t = 0; t <= 3600; t += 5) samples.emplace_back(t, 5.0 - t / 3600.0);
+    AddTest("none", samples);
+    AddTest("bars", samples);  // shape 1: a vertical bar
+    RecordingSurface page;
+    page.printing = true;
+    page.horzRes = 4800;
+    page.vertRes = 6300;
+    page.logPixelsX = page.logPixelsY = 600;
+    view.m_nScreenWidth = 1024;
+    view.OnPreparePrinting(true);
+    view.OnPrepareDC(1);
+    view.OnDraw(page);
+    const int r = static_cast<int>(5 * 4.6875f);
+    const int spacing = (view.PlotRight() - view.PlotLeft()) / 10;
+    std::vector<int> offsets;
+    for (const auto& op : page.Of("line"))
+        if (op.points[0].x == op.points[1].x && op.points[0].y - op.points[1].y == 2 * r && op.clip.left == view.PlotLeft())
+            offsets.push_back(op.points[0].x - view.PlotLeft());
+    ASSERT_GE(offsets.size(), 7u);  // the curve ends at 1 Ah of 1.2
+    EXPECT_GE(offsets[0], spacing);
+    EXPECT_LE(offsets[0], spacing + 5);
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
+        EXPECT_GE(offsets[i] - offsets[i - 1], spacing) << i;
+        EXPECT_LE(offsets[i] - offsets[i - 1], spacing + 5) << i;
+    }
 }
 
 // Painting the newest segment looks at the samples near it only.

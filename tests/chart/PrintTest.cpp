@@ -73,6 +73,65 @@ TEST_F(PrintTest, DetailsContinueOnTheNextPage) {
     EXPECT_EQ(secondHeadings.back(), "Pack 5:");
 }
 
+// A test's details go on a page only when their bottom is at least an inch
+// above the bottom of the printable area.
+TEST_F(PrintTest, DetailsEndAnInchAboveThePageBottom) {
+    AddTests(1);
+    view.m_nScreenWidth = 1024;
+    const auto pageOf = [this](int vertRes) {
+        RecordingSurface s;
+        s.printing = true;
+        s.horzRes = 4800;
+        s.vertRes = vertRes;
+        s.logPixelsX = s.logPixelsY = 600;
+        view.OnPreparePrinting(false);
+        view.OnPrepareDC(1);
+        view.OnDraw(s);
+        return s;
+    };
+    // Heading at 3200 + 150, 109 + 9 high; then the summary's lines of 90.
+    const RecordingSurface tall = pageOf(100000);
+    int bottom = 0;
+    for (const auto& op : tall.Of("text"))
+        if (op.points[0].y >= 3350 && op.points[0].x > 450) bottom = std::max(bottom, op.points[0].y + 90);
+    ASSERT_GT(bottom, 3350 + 118);
+    EXPECT_EQ(pageOf(bottom + 600).Text("(continued on next page)"), nullptr);
+    EXPECT_FALSE(view.m_bMorePages);
+    EXPECT_NE(pageOf(bottom + 599).Text("(continued on next page)"), nullptr);
+    EXPECT_TRUE(view.m_bMorePages);
+}
+
+// Later pages measure only the tests they hold: printing many tests costs
+// in proportion to the pages.
+TEST_F(PrintTest, LaterPagesMeasureOnlyTheirTests) {
+    const auto secondPage = [this](int tests) {
+        doc.OnNewDocument();
+        AddTests(tests);
+        const auto pages = PrintAll();
+        EXPECT_GE(pages.size(), 3u);
+        return pages[1].measured;
+    };
+    const int few = secondPage(40);
+    const int many = secondPage(400);
+    EXPECT_GT(few, 0);
+    EXPECT_EQ(many, few);
+}
+
+// On paper the legend ends above the plot's bottom too, clear of the details.
+TEST_F(PrintTest, LegendStaysInsideThePageFrame) {
+    AddTests(40);
+    const RecordingSurface first = PrintAll()[0];
+    const int shown = view.m_nLegendEntries;
+    ASSERT_GT(shown, 5);
+    ASSERT_LT(shown, 40);
+    ASSERT_NE(first.Text("+ " + std::to_string(40 - shown) + " more"), nullptr);
+    for (const auto& op : first.Of("text")) {
+        if (op.points[0].x > view.PlotRight() && op.points[0].y < 3275) {
+            EXPECT_LT(op.points[0].y, view.PlotBottom()) << op.text;
+        }
+    }
+}
+
 TEST_F(PrintTest, SeparatorsBetweenTestsOnly) {
     AddTests(2);
     const auto pages = PrintAll();

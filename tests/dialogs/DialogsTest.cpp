@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTest>
+#include <map>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,12 +169,69 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"Swapped", "12", "3", "0", "1", 3, 12, 0, 1, nullptr},
         RangeCase{"EqualVolts", "4", "4", "0", "1", 4, 5, 0, 1, nullptr},
         RangeCase{"EqualAmpHours", "0", "10", "2", "2", 0, 10, 2, 2.1f, nullptr},
-        RangeCase{"ThirtyVolts", "0", "30", "0", "999", 0, 30, 0, 999, nullptr},
-        RangeCase{"AboveThirty", "0", "30.5", "0", "1", 0, 0, 0, 0, "Please enter a number between 0 and 30."},
+        // A 48 V pack charges to about 55 V: the voltage boxes go to 100.
+        RangeCase{"PackAboveThirtyVolts", "30.5", "55.2", "0", "999", 30.5, 55.2, 0, 999, nullptr},
+        RangeCase{"HundredVolts", "0", "100", "0", "1", 0, 100, 0, 1, nullptr},
+        RangeCase{"AboveHundred", "0", "100.5", "0", "1", 0, 0, 0, 0, "Please enter a number between 0 and 100."},
         RangeCase{"AmpHoursTooMany", "0", "10", "0", "1000", 0, 0, 0, 0, "Please enter a number between 0 and 999."},
-        RangeCase{"Negative", "-1", "10", "0", "1", 0, 0, 0, 0, "Please enter a number between 0 and 30."},
+        RangeCase{"Negative", "-1", "10", "0", "1", 0, 0, 0, 0, "Please enter a number between 0 and 100."},
+        RangeCase{"NegativeZero", "0", "10", "-0", "1", 0, 0, 0, 0, "Please enter a number between 0 and 999."},
+        RangeCase{"PlainDecimalsWithBlanks", " .5 ", "+12.", "0", "1", 0.5, 12, 0, 1, nullptr},
+        RangeCase{"Hexadecimal", "0", "0x10", "0", "1", 0, 0, 0, 0, "Please enter a number."},
+        RangeCase{"Exponent", "0", "1e1", "0", "1", 0, 0, 0, 0, "Please enter a number."},
+        RangeCase{"Infinity", "0", "10", "0", "inf", 0, 0, 0, 0, "Please enter a number."},
         RangeCase{"NotANumber", "0", "ten", "0", "1", 0, 0, 0, 0, "Please enter a number."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The boxes show the ranges as the scales number them; what is left as shown
+// keeps its exact value, what is typed is taken.
+TEST(ChartPropertiesDialog, RangesShownAsTheScalesNumberThem) {
+    RecordingPrompter prompter;
+    CChartPropertiesDialog::Values v;
+    v.voltTop = 13.2112922286987;
+    v.voltBottom = 9.25;
+    v.ampHrEnd = 1.4567f;
+    v.ampHrStart = 0.0f;
+    CChartPropertiesDialog dialog(v, false, prompter);
+    EXPECT_EQ(dialog.VoltTop()->text(), "13.2");
+    EXPECT_EQ(dialog.VoltBottom()->text(), "9.2");
+    EXPECT_EQ(dialog.AmpHrEnd()->text(), "1.46");
+    EXPECT_EQ(dialog.AmpHrStart()->text(), "0.00");
+    dialog.VoltTop()->setText("14");
+    dialog.accept();
+    ASSERT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(dialog.Result().voltTop, 14.0);
+    EXPECT_EQ(dialog.Result().voltBottom, 9.25);
+    EXPECT_EQ(dialog.Result().ampHrEnd, 1.4567f);
+
+    v.ampHrEnd = 0.05f;  // a scale ending below 0.1 Ah has three decimals
+    CChartPropertiesDialog small(v, false, prompter);
+    EXPECT_EQ(small.AmpHrEnd()->text(), "0.050");
+    EXPECT_EQ(small.AmpHrStart()->text(), "0.000");
+}
+
+// The labels' mnemonics are shortcuts to their boxes, not text.
+TEST(ChartPropertiesDialog, LabelMnemonicsTakeTheFocusToTheirBoxes) {
+    RecordingPrompter prompter;
+    CChartPropertiesDialog dialog(CChartPropertiesDialog::Values{}, false, prompter);
+    std::map<QString, QWidget*> buddies;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text().contains('&')) buddies[label->text()] = label->buddy();
+    EXPECT_EQ(buddies, (std::map<QString, QWidget*>{{"&Title:", dialog.Title()},
+                                                    {"&Voltage Range:", dialog.VoltBottom()},
+                                                    {"&AmpHr Range:", dialog.AmpHrStart()}}));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.Title()->setFocus();
+    QTest::keyClick(&dialog, Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.VoltBottom());
+    QTest::keyClick(&dialog, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.AmpHrStart());
+    QTest::keyClick(&dialog, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Title());
+    dialog.hide();
+}
 
 TEST(ChartPropertiesDialog, CutoffBoxDisabledWhileRunning) {
     RecordingPrompter prompter;

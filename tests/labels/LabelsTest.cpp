@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 #include "labels/CChooseLabelsDialog.h"
 #include "labels/LabelPrinter.h"
+#include "labels/PrinterLabelJob.h"
 #include "tests/support/RecordingLabelJob.h"
 #include "tests/support/RecordingPrompter.h"
 #include "tests/support/ScriptedFileDialogs.h"
@@ -124,15 +127,19 @@ TEST_F(LabelsTest, UnreadableFileCancelsTheJob) {
     EXPECT_EQ(LabelPrinter(job, prompter).PrintLabelSheets({folder.File("gone.bt1")}), LabelPrinter::Outcome::Stopped);
     EXPECT_EQ(prompter.shown.back().text, folder.File("gone.bt1") + " was not found.");
     RecordingLabelJob cancelled;
-    cancelled.starts = false;
-    EXPECT_EQ(LabelPrinter(cancelled, prompter).PrintLabelSheets({FileWith("x", 1)}), LabelPrinter::Outcome::NotStarted);
+    cancelled.start = LabelJob::Start::Cancelled;
+    EXPECT_EQ(LabelPrinter(cancelled, prompter).PrintLabelSheets({FileWith("x", 1)}), LabelPrinter::Outcome::Cancelled);
+    RecordingLabelJob failed;
+    failed.start = LabelJob::Start::Failed;
+    EXPECT_EQ(LabelPrinter(failed, prompter).PrintLabelSheets({FileWith("x", 1)}), LabelPrinter::Outcome::NotStarted);
 }
 
 // The dialog owns the job it prints with; the recording stays with the test.
 class ForwardingJob : public LabelJob {
 public:
     explicit ForwardingJob(RecordingLabelJob& job) : m_job(job) {}
-    bool Begin() override { return m_job.Begin(); }
+    Start Begin() override { return m_job.Begin(); }
+    std::string FailureReason() const override { return m_job.FailureReason(); }
     DrawSurface& Surface() override { return m_job.Surface(); }
     bool NextPage() override { return m_job.NextPage(); }
     void End() override { m_job.End(); }
@@ -147,6 +154,7 @@ protected:
     std::unique_ptr<CChooseLabelsDialog> Dialog() {
         return std::make_unique<CChooseLabelsDialog>(folder.Path().string(), prompter, dialogs, [this] {
             recorded.push_back(std::make_unique<RecordingLabelJob>());
+            recorded.back()->start = start;
             jobs.push_back(recorded.back().get());
             return std::unique_ptr<LabelJob>(new ForwardingJob(*recorded.back()));
         });
@@ -155,6 +163,7 @@ protected:
         list->setCurrentItem(list->findItems(text, Qt::MatchExactly).front());
     }
     ScriptedFileDialogs dialogs;
+    LabelJob::Start start = LabelJob::Start::Started;
     std::vector<std::unique_ptr<RecordingLabelJob>> recorded;
     std::vector<RecordingLabelJob*> jobs;
 };
@@ -233,6 +242,108 @@ TEST_F(ChooseLabels, FoldersCombineAndNothingIsChosenTwice) {
     EXPECT_EQ(d->Available()->count(), 0);
     d->OnFolder();  // cancelled: nothing changes
     EXPECT_EQ(d->ChosenPaths().size(), 2u);
+}
+
+// A print that does not start leaves the dialog open with the files chosen
+// and says why; a cancelled print dialog goes back to the dialog quietly.
+TEST_F(ChooseLabels, APrintThatDoesNotStartKeepsTheChoice) {
+    FileWith("a", 1);
+    auto d = Dialog();
+    d->OnAddAll();
+    start = LabelJob::Start::Failed;
+    d->accept();
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->ChosenPaths().size(), 1u);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "The labels could not be printed: the printer Labels did not start.");
+    start = LabelJob::Start::Cancelled;
+    d->accept();
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(d->Summary(), "Selected 1 test in 1 file");
+    start = LabelJob::Start::Started;
+    d->accept();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
+// Counts of damaged files: a negative one is none, large ones add up.
+TEST_F(ChooseLabels, CountsFromDamagedFiles) {
+    WriteFile(folder.File("negative.bt1"), Hex("01 00 00 00 02 00 00 80"));  // -2147483646
+    WriteFile(folder.File("huge1.bt1"), Hex("01 00 00 00 FF FF FF 7F"));
+    WriteFile(folder.File("huge2.bt1"), Hex("01 00 00 00 FF FF FF 7F"));
+    auto d = Dialog();
+    Select(d->Available(), "negative.bt1");
+    d->OnAdd();
+    EXPECT_EQ(d->Summary(), "Selected 0 tests in 1 file");
+    d->OnAddAll();
+    EXPECT_EQ(d->Summary(), "Selected 4294967294 tests in 3 files");
+    Select(d->Chosen(), "huge1.bt1");
+    d->OnRemove();
+    EXPECT_EQ(d->Summary(), "Selected 2147483647 tests in 2 files");
+}
+
+TEST_F(ChooseLabels, ListsSortAsPeopleRead) {
+    for (const char* name : {"cherry", "Banana", "apple"}) FileWith(name, 1);
+    auto d = Dialog();
+    const auto lines = [](QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        return out;
+    };
+    EXPECT_EQ(lines(d->Available()), (QStringList{"apple.bt1", "Banana.bt1", "cherry.bt1"}));
+    d->OnAddAll();
+    EXPECT_EQ(lines(d->Chosen()), (QStringList{"apple.bt1", "Banana.bt1", "cherry.bt1"}));
+    d->OnRemoveAll();
+    EXPECT_EQ(lines(d->Available()), (QStringList{"apple.bt1", "Banana.bt1", "cherry.bt1"}));
+}
+
+// The same name in two folders: each chosen line says which folder it is from.
+TEST_F(ChooseLabels, SameNameFromTwoFoldersShowsTheFolders) {
+    FileWith("pack", 1);
+    TempFolder other;
+    WriteFile(other.File("pack.bt1"), FileOf({MakeRun("x"), MakeRun("y")}));
+    auto d = Dialog();
+    d->OnAddAll();
+    ASSERT_EQ(d->Chosen()->item(0)->text(), "pack.bt1");
+    dialogs.Choose(other.Path().string());
+    d->OnFolder();
+    d->OnAddAll();
+    ASSERT_EQ(d->Chosen()->count(), 2);
+    QStringList texts{d->Chosen()->item(0)->text(), d->Chosen()->item(1)->text()};
+    texts.sort();
+    QStringList want{QString::fromStdString("pack.bt1 (" + folder.Path().string() + ")"),
+                     QString::fromStdString("pack.bt1 (" + other.Path().string() + ")")};
+    want.sort();
+    EXPECT_EQ(texts, want);
+    EXPECT_EQ(d->Summary(), "Selected 3 tests in 2 files");
+    Select(d->Chosen(), want[0]);
+    d->OnRemove();
+    ASSERT_EQ(d->Chosen()->count(), 1);
+    EXPECT_EQ(d->Chosen()->item(0)->text(), "pack.bt1");  // alone again: the name is enough
+    EXPECT_EQ(d->Available()->findItems("pack.bt1", Qt::MatchExactly).size(), 1);
+}
+
+// Without a printer the print dialog offers a PDF file; with one it prints
+// to the printer only.
+TEST(PrinterLabelJob, PrintDialogOffersAFileWhenThereIsNoPrinter) {
+    QPrinter printer(QPrinter::HighResolution);
+    for (const bool printers : {false, true}) {
+        QPrintDialog dialog(&printer);
+        PrinterLabelJob::SetOptions(dialog, printers);
+        EXPECT_EQ(dialog.testOption(QAbstractPrintDialog::PrintToFile), !printers);
+        EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintPageRange));
+    }
+}
+
+TEST(PrinterLabelJob, SaysWhyAFileCannotBeWritten) {
+    TempFolder folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const std::string path = folder.File("missing/labels.pdf");
+    printer.setOutputFileName(QString::fromStdString(path));
+    PrinterLabelJob job(printer, false);
+    EXPECT_EQ(job.Begin(), LabelJob::Start::Failed);
+    EXPECT_EQ(job.FailureReason(), "the file " + path + " could not be written.");
 }
 
 TEST_F(ChooseLabels, AnUnreadableFileKeepsTheDialogOpen) {

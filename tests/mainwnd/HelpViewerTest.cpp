@@ -21,7 +21,14 @@ TEST(HelpViewer, ContentsIndexAndSearch) {
 
     const auto list = [&help](const char* name) { return help.findChild<QListWidget*>(name); };
     EXPECT_EQ(list("contents")->count(), 6);
-    EXPECT_GT(list("index")->count(), 20);  // the keywords of every page
+    QListWidget* index = list("index");
+    EXPECT_GT(index->count(), 20);  // the keywords of every page
+    // In the order people read: "analyzer" before "Ardan", "Celsius" before "close".
+    QStringList words;
+    for (int i = 0; i < index->count(); ++i) words << index->item(i)->text();
+    EXPECT_LT(words.indexOf("analyzer"), words.indexOf("Ardan"));
+    EXPECT_LT(words.indexOf("Celsius"), words.indexOf("close"));
+    for (qsizetype i = 1; i < words.size(); ++i) EXPECT_LE(words[i - 1].compare(words[i], Qt::CaseInsensitive), 0) << i;
 
     help.ShowSearch();
     QLineEdit* search = help.findChild<QLineEdit*>("search");

@@ -6,7 +6,8 @@
 // A label job that draws on recorders, one per sheet.
 class RecordingLabelJob : public LabelJob {
 public:
-    bool starts = true;
+    Start start = Start::Started;
+    std::string failure = "the printer Labels did not start.";
     bool ended = false;
     bool aborted = false;
     std::vector<RecordingSurface> sheets;
@@ -18,11 +19,11 @@ public:
         prototype.vertRes = 6600;
         prototype.logPixelsX = prototype.logPixelsY = 600;
     }
-    bool Begin() override {
-        if (!starts) return false;
-        sheets.push_back(prototype);
-        return true;
+    Start Begin() override {
+        if (start == Start::Started) sheets.push_back(prototype);
+        return start;
     }
+    std::string FailureReason() const override { return failure; }
     DrawSurface& Surface() override { return sheets.back(); }
     bool NextPage() override {
         RecordingSurface next = prototype;

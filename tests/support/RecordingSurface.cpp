@@ -97,6 +97,7 @@ void RecordingSurface::TextOut(int x, int y, const std::string& text) {
 int RecordingSurface::CharWidth(const Font& f) { return std::max(1, std::abs(f.height) * 6 / 10); }
 
 DrawSurface::Size RecordingSurface::TextExtent(const std::string& text) const {
+    ++measured;
     const int h = std::abs(m_state.font.height);
     return {static_cast<int>(text.size()) * CharWidth(m_state.font), h + h / 5};
 }

@@ -27,6 +27,7 @@ public:
     bool printing = false;
     Rect paintRect{0, 0, 0, 0};  // empty: everything
     std::vector<Op> ops;
+    mutable int measured = 0;  // TextExtent calls
 
     std::vector<Op> Of(const std::string& kind) const;
     const Op* Text(const std::string& text) const;

@@ -1,0 +1,161 @@
+#include "tests/mainwnd/FrameFixture.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <cmath>
+
+#include "labels/PrinterLabelJob.h"
+#include "mainwnd/ChartViewWidget.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/PdfDrawing.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunFiles.h"
+
+namespace {
+
+namespace C = CommandIds;
+
+std::vector<TestRun> Discharges(int n) {
+    std::vector<TestRun> runs;
+    for (int i = 0; i < n; ++i) {
+        std::vector<std::pair<int, double>> samples;
+        for (int s = 0; s <= 3600; s += 20) samples.emplace_back(s, 5.6 - 0.1 * i - s * 0.0004);
+        TestRun run = MakeRun("Pack " + std::to_string(i + 1), samples);
+        run.testedAh = 1.0;
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+std::string Info(const std::string& pdf) { return ChildProcess::Run({"/usr/bin/pdfinfo", pdf}).out; }
+
+bool Near(double a, double b) { return std::abs(a - b) <= 1.0; }
+
+// The window prints, previews and queues through its own printer.
+class WindowPrint : public FrameTest {
+protected:
+    void Open(int tests) {
+        WriteFile(folder.File("packs.bt1"), FileOf(Discharges(tests)));
+        ASSERT_EQ(doc->OpenDocumentFile(folder.File("packs.bt1")), DocumentBase::OpenOutcome::Opened);
+    }
+    // Print as the user does: the print dialog answers OK for a PDF file.
+    std::string Print(const std::string& name) {
+        const std::string pdf = folder.File(name);
+        frame->Printer().setOutputFormat(QPrinter::PdfFormat);
+        frame->Printer().setOutputFileName(QString::fromStdString(pdf));
+        dialogs.print = true;
+        frame->Action(C::kFilePrint)->trigger();
+        return pdf;
+    }
+};
+
+// After a screen paint, the print scale is the page's width in the printer's
+// own units over the screen's width: curves, markers and the legend's
+// samples are as wide on paper as on the screen.
+TEST_F(WindowPrint, PrintsAtThePrintersResolution) {
+    Open(3);
+    app->m_bMonochromePrinter = true;
+    frame->ChartView().resize(800, 500);
+    frame->ChartView().grab();
+    const int screenWidth = frame->ChartView().View().m_nScreenWidth;
+    EXPECT_EQ(screenWidth, QGuiApplication::primaryScreen()->geometry().width());
+
+    const std::string pdf = Print("chart.pdf");
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(frame->Printer().resolution(), 1200);  // the PDF's resolution, not the screen's 96 dpi
+    const int pageWidth = ChartPrinter::CapsOf(frame->Printer()).horzRes;
+    EXPECT_GT(pageWidth, 7 * 1200);
+    const float s = static_cast<float>(static_cast<double>(pageWidth) / screenWidth);
+    const int pen = static_cast<int>(2 * s), radius = static_cast<int>(5 * s), sample = static_cast<int>(20 * s);
+    ASSERT_GT(pen, 9);
+
+    const auto strokes = PdfStrokes(pdf, 1, folder.File("chart.svg"));
+    int curves = 0, bars = 0, legendSamples = 0;
+    for (const PdfStroke& st : strokes) {
+        if (st.colour != "rgb(0%,0%,0%)") continue;
+        // The curves, in pieces between their markers.
+        if (st.points.size() > 6) {
+            ++curves;
+            EXPECT_TRUE(Near(st.width, pen)) << st.width;
+        }
+        if (st.points.size() != 2 || !Near(st.width, pen)) continue;
+        const QPointF a = st.points[0], b = st.points[1];
+        if (Near(a.x(), b.x()) && Near(std::abs(a.y() - b.y()), 2 * radius)) ++bars;  // the second test's marker
+        if (Near(a.y(), b.y()) && Near(std::abs(a.x() - b.x()), sample)) ++legendSamples;
+    }
+    EXPECT_GE(curves, 3);
+    EXPECT_GE(bars, 6);  // along its curve, and in the legend
+    EXPECT_EQ(legendSamples, 3);
+}
+
+TEST_F(WindowPrint, JobsAreNamedAfterTheDocument) {
+    Open(2);
+    // The labels job on the same printer has its own name ...
+    frame->Printer().setOutputFormat(QPrinter::PdfFormat);
+    frame->Printer().setOutputFileName(QString::fromStdString(folder.File("labels.pdf")));
+    PrinterLabelJob labels(frame->Printer(), false);
+    ASSERT_EQ(labels.Begin(), LabelJob::Start::Started);
+    labels.End();
+    EXPECT_NE(Info(folder.File("labels.pdf")).find("FNM Ardan Labels"), std::string::npos);
+    // ... and a chart job afterwards is the document's again.
+    const std::string pdf = Print("chart.pdf");
+    EXPECT_NE(Info(pdf).find("Title:           packs.bt1"), std::string::npos) << Info(pdf);
+}
+
+TEST_F(WindowPrint, KeepsToTheChosenPages) {
+    Open(6);
+    const std::string all = Print("all.pdf");
+    ASSERT_NE(Info(all).find("Pages:           2"), std::string::npos) << Info(all);
+
+    frame->Printer().setPrintRange(QPrinter::PageRange);
+    frame->Printer().setFromTo(2, 2);
+    const std::string second = Print("second.pdf");
+    EXPECT_NE(Info(second).find("Pages:           1"), std::string::npos) << Info(second);
+    const std::string text = PdfText(second);
+    EXPECT_EQ(text.find("VOLTS"), std::string::npos);  // details only
+    EXPECT_EQ(text.find("Pack 1:"), std::string::npos);
+    EXPECT_NE(text.find("Pack 6:"), std::string::npos);
+
+    frame->Printer().setPrintRange(QPrinter::PageRange);
+    frame->Printer().setFromTo(3, 4);
+    const std::string none = Print("none.pdf");
+    EXPECT_FALSE(std::filesystem::exists(none));  // no empty page left behind
+    ASSERT_FALSE(prompter.shown.empty());
+    EXPECT_EQ(prompter.shown.back().text, "Nothing was printed: the chart has 2 pages.");
+}
+
+// Names from files of the original program are in its code page; the window
+// shows them as the chart and the prints do, and saving keeps their bytes.
+TEST_F(WindowPrint, CodePageNamesReadAlike) {
+    std::vector<TestRun> runs = Discharges(2);
+    runs[0].name = "Caf\xE9";
+    runs[1].name = "Na\xEFve \x93" "best\x94";
+    WriteFile(folder.File("old.bt1"), FileOf(runs));
+    ASSERT_EQ(doc->OpenDocumentFile(folder.File("old.bt1")), DocumentBase::OpenOutcome::Opened);
+    QMenu* remove = frame->RemoveTestMenuShown();
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->actions()[0]->text(), QString::fromUtf8("Caf\u00e9"));
+    EXPECT_EQ(remove->actions()[1]->text(), QString::fromUtf8("Na\u00efve \u201cbest\u201d"));
+
+    remove->actions()[1]->trigger();  // one test left: it titles the chart
+    frame->ChartView().grab();
+    frame->Action(C::kChartProperties)->trigger();
+    EXPECT_EQ(dialogs.chartPropertiesShown.title.substr(0, 7), "Caf\u00e9: ");
+
+    const std::string text = PdfText(Print("names.pdf"));
+    EXPECT_NE(text.find("Caf\u00e9:"), std::string::npos) << text;
+
+    // What is written is what was read.
+    frame->Action(C::kFileClose)->trigger();
+    ASSERT_EQ(doc->OpenDocumentFile(folder.File("old.bt1")), DocumentBase::OpenOutcome::Opened);
+    files.Choose(folder.File("copy.bt1"));
+    frame->Action(C::kFileSaveAs)->trigger();
+    const std::string copy = ReadFile(folder.File("copy.bt1"));
+    EXPECT_NE(copy.find("\x04\0\0\0Caf\xE9", 0, 8), std::string::npos);
+    EXPECT_EQ(copy.find("Caf\u00e9"), std::string::npos);
+    // Save As names the current test after its file.
+    EXPECT_NE(copy.find("\x04\0\0\0copy\n", 0, 9), std::string::npos);
+}
+
+}  // namespace
