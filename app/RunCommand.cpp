@@ -20,11 +20,13 @@
 #include "control/Sampler.h"
 #include "data/BatteryProfile.h"
 #include "data/CDravikDoc.h"
+#include "data/TestRecording.h"
 #include "device/AnalyzerDevice.h"
 #include "platform/DeviceChangeMonitor.h"
 #include "platform/GuardianNote.h"
 #include "platform/GuardianProcess.h"
 #include "platform/LogindPowerInhibitor.h"
+#include "platform/StateFolder.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/SteadyClock.h"
 #include "platform/UsbBackend.h"
@@ -145,6 +147,7 @@ int RunCommand::Run(int argc, char** argv) {
     LogindPowerInhibitor sleepInhibitor;
     CDravikApp app(backend->Library(), clock, prompter, store);
     app.SetPowerInhibitor(&sleepInhibitor);
+    app.m_strRecordingFolder = StateFolder::Path();
     app.LoadPreferences();
     if (backend->OutlivesProgram()) {
         guardian = std::make_unique<GuardianProcess>(GuardianProcess::Options{
@@ -193,7 +196,16 @@ int RunCommand::Run(int argc, char** argv) {
     }
 
     const bool lost = !app.m_pDevice;
-    if (!doc.DoSave(out)) return 1;
+    // The recording is what is left should the save fail: it stays, and
+    // the message says how to get the test back.
+    const TestRecording* recording = doc.RecordingOf(doc.Current());
+    const std::string id = recording ? recording->Id() : std::string();
+    if (!doc.DoSave(out)) {
+        if (!id.empty())
+            std::cerr << "dravik-cli run: the test could not be saved; its samples are kept. Recover them with:\n"
+                      << "  dravik-cli recover " << id << " -o FILE.bt1\n";
+        return 1;
+    }
     if (lost) {
         std::cerr << "dravik-cli run: " << app.m_strStatus << "; the test was stopped and what it logged is saved.\n";
         return 1;

@@ -8,6 +8,7 @@
 #include "app/LabelsCommand.h"
 #include "app/MonitorCommand.h"
 #include "app/ProbeCommand.h"
+#include "app/RecoverCommand.h"
 #include "app/RunCommand.h"
 
 namespace {
@@ -24,6 +25,7 @@ void Usage() {
                  "  run (--simulate | --device URI) --name N --type TYPE --cells C --capacity AH\n"
                  "      --amps A --cutoff V [--yes] [--virtual-time] [--sim-battery TYPE,CELLS,AH] -o OUT.bt1\n"
                  "                                     a whole test, saved when it stops\n"
+                 "  recover [ID -o OUT.bt1]            the recordings of interrupted tests, or one as a file\n"
                  "device URIs: usb (default), sim, unix:PATH\n";
 }
 
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
     if (command == "run") return RunCommand::Run(argc, argv);
     if (command == "chart") return ChartCommand::Run(argc, argv);
     if (command == "labels") return LabelsCommand::Run(argc, argv);
+    if (command == "recover") return RecoverCommand::Run(argc, argv);
     if (command == "--help" || command == "-h" || command == "help") {
         Usage();
         return 0;

@@ -16,6 +16,7 @@
 
 #include "app/ArgumentParser.h"
 #include "control/GuardianTakeover.h"
+#include "data/TestRecording.h"
 #include "platform/GuardianNote.h"
 #include "platform/SteadyClock.h"
 #include "platform/UsbBackend.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     const bool off = takeover.SwitchOff();
     const std::string note = GuardianTakeover::Note(off, gone);
     GuardianNote::Write(note);
+    if (!recording.empty()) TestRecording::AppendNote(recording, note);
     if (off) takeover.EndRunOn();
     return off ? 0 : 1;
 }

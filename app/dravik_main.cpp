@@ -13,6 +13,7 @@
 #include "data/AppStrings.h"
 #include "data/CDravikDoc.h"
 #include "data/RecentFileList.h"
+#include "data/RecordingRecovery.h"
 #include "mainwnd/QtModalDialogs.h"
 #include "mainwnd/CMainFrame.h"
 #include "mainwnd/ChartViewWidget.h"
@@ -26,6 +27,7 @@
 #include "platform/GuardianProcess.h"
 #include "platform/InstanceLock.h"
 #include "platform/LogindPowerInhibitor.h"
+#include "platform/StateFolder.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtPrompter.h"
 #include "platform/QtSettingsStore.h"
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
         app.SetGuardian(guardian.get());
     }
     app.SetPowerInhibitor(&sleepInhibitor);
+    app.m_strRecordingFolder = StateFolder::Path();
     CDravikDoc doc(app, prompter, files, &recent);
     app.m_strDocumentsFolder = DocumentsFolder::Find();
     if (app.m_strDefaultFolder.empty()) app.m_strDefaultFolder = app.m_strDocumentsFolder;
@@ -111,6 +114,8 @@ int main(int argc, char** argv) {
     }
     frame.show();
     if (const std::string note = GuardianNote::Take(); !note.empty()) frame.ShowStatus(note);
+    // Tests an earlier run left behind when it ended unexpectedly.
+    RecordingRecovery::OfferAll(app.m_strRecordingFolder, doc, prompter);
     // The window paints first; the connection attempts (with their waits
     // when no analyzer answers) follow.
     FirstPaint::Then(&frame.ChartView(), [&app] { app.ConnectDevice(); });

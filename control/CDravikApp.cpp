@@ -14,6 +14,7 @@
 #include "data/BatteryProfile.h"
 #include "data/CDravikDoc.h"
 #include "data/PlotPalette.h"
+#include "data/TestRecording.h"
 #include "data/Prompter.h"
 #include "data/SettingsStore.h"
 #include "data/TextFormat.h"
@@ -334,9 +335,14 @@ void CDravikApp::StartTest() {
     doc->AddTest(bar.testName, bar.batteryType, capacity, bar.cells, bar.testAmps, bar.cutoffVolts, colour);
     TestRun* test = GetRunningTest();
     test->testedAh = 0.0;
-    // The guardian is armed before the load is switched on.
     std::string why;
-    if (m_pGuardian && !m_pGuardian->Arm("", why) && m_pFrame)
+    std::string recording;
+    if (!m_strRecordingFolder.empty()) {
+        if (doc->StartRecording(m_strRecordingFolder, why)) recording = doc->RecordingOf(test)->Path();
+        else m_pFrame->ShowStatus(FillPlaceholders(AppMessages::kNotRecorded, why));
+    }
+    // The guardian is armed before the load is switched on.
+    if (m_pGuardian && !m_pGuardian->Arm(recording, why) && m_pFrame)
         m_pFrame->ShowStatus(FillPlaceholders(AppMessages::kNoGuardian, why));
     // Said once: a machine without a login manager stays without one.
     if (m_pInhibitor && !m_pInhibitor->Take(AppMessages::kSleepReason, why) && m_pFrame &&

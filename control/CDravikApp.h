@@ -143,6 +143,8 @@ public:
     int m_nExtTempOffset = 0;
     int m_nLabCalCurrentOffset = 0;
     DeviceIdentity::IdentificationBytes m_identBytes = DeviceIdentity::kIdentificationBytes;
+    // Where running tests are recorded, to outlive the program; empty: not.
+    std::string m_strRecordingFolder;
 
     static constexpr int kUncalibratedProbe = 9999;
     static constexpr std::int64_t kReconnectIntervalMs = 5000;

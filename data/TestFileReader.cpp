@@ -1,8 +1,9 @@
 #include "data/TestFileReader.h"
 
-#include <fstream>
+#include <unistd.h>
 
 #include "data/Archive.h"
+#include "data/BinaryFile.h"
 
 std::int32_t TestFileReader::ReadHeader(Archive& ar) {
     if (ar.ReadInt32() != kDocumentSchema) throw ArchiveException(ArchiveException::BadSchema);
@@ -21,9 +22,11 @@ std::vector<std::unique_ptr<TestRun>> TestFileReader::ReadRecords(Archive& ar) {
 }
 
 int TestFileReader::CountTests(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::size_t size = 0;
+    int error = 0;
+    const UniqueFd file = BinaryFile::OpenForReading(path, size, error);
     char head[8];
-    if (!file.read(head, sizeof head)) return 0;
+    if (!file.IsOpen() || size < sizeof head || ::read(file.Get(), head, sizeof head) != sizeof head) return 0;
     Archive ar{std::string_view(head, sizeof head)};
     return ar.ReadInt32() == kDocumentSchema ? ar.ReadInt32() : 0;
 }

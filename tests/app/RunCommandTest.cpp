@@ -20,7 +20,14 @@ namespace {
 // separate dravik-sim run in real time, so they wait for real seconds.
 class RunCommand : public ::testing::Test {
 protected:
-    std::vector<std::string> Env() const { return {"XDG_CONFIG_HOME=" + folder.File("config")}; }
+    std::vector<std::string> Env() const {
+        return {"XDG_CONFIG_HOME=" + folder.File("config"), "XDG_STATE_HOME=" + folder.File("state")};
+    }
+    QJsonArray Recordings() const {
+        const auto list = ChildProcess::Run({DRAVIK_CLI_PATH, "recover"}, Env());
+        EXPECT_EQ(list.exitCode, 0) << list.err;
+        return QJsonDocument::fromJson(QByteArray::fromStdString(list.out)).object()["recordings"].toArray();
+    }
     std::vector<std::string> Run(std::vector<std::string> extra) const {
         std::vector<std::string> argv = {DRAVIK_CLI_PATH, "run", "--name", "Pack 1", "--type", "NiMH", "--cells", "4",
                                          "--capacity", "2", "--amps", "1", "--cutoff", "3.6", "-o", Out()};
@@ -91,6 +98,106 @@ TEST_F(RunCommand, UsageErrors) {
     EXPECT_EQ(ChildProcess::Run(Run({"--simulate", "--sim-battery", "NiMH,4"}), Env()).exitCode, 2);
 }
 
+struct BadNumber {
+    const char* name;
+    std::size_t at;  // the argument's place in Run()
+    const char* value;
+    const char* message;
+};
+
+class RunNumbers : public RunCommand, public ::testing::WithParamInterface<BadNumber> {};
+
+// Numbers that are no numbers, or not above zero, would command a wrong
+// current or start a test that never stops.
+TEST_P(RunNumbers, AreUsageErrorsNamingTheOption) {
+    auto argv = Run({"--simulate", "--virtual-time"});
+    argv[GetParam().at] = GetParam().value;
+    const auto result = ChildProcess::Run(argv, Env());
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.rfind(std::string("dravik-cli run: ") + GetParam().message + "\n", 0), 0u) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(Out()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunNumbers,
+    ::testing::Values(BadNumber{"AmpsNaN", 11, "nan", "--amps needs a number above zero"},
+                      BadNumber{"AmpsInfinite", 11, "inf", "--amps needs a number above zero"},
+                      BadNumber{"AmpsTooBigForAFloat", 11, "1e39", "--amps needs a number above zero"},
+                      BadNumber{"AmpsZero", 11, "0", "--amps needs a number above zero"},
+                      BadNumber{"AmpsNegative", 11, "-1", "--amps needs a number above zero"},
+                      BadNumber{"CutoffNaN", 13, "nan", "--cutoff needs a number above zero"},
+                      BadNumber{"CutoffNegative", 13, "-5", "--cutoff needs a number above zero"},
+                      BadNumber{"CapacityNaN", 9, "nan", "--capacity needs a number above zero"},
+                      BadNumber{"CapacityZero", 9, "0", "--capacity needs a number above zero"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunCommand, AnOutputFolderThatCannotBeWrittenStartsNothing) {
+    auto argv = Run({"--simulate", "--virtual-time"});
+    argv[15] = folder.File("missing/out.bt1");
+    const auto result = ChildProcess::Run(argv, Env());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "dravik-cli run: " + argv[15] + ": the folder cannot be written; nothing was started.\n");
+    EXPECT_EQ(Recordings().size(), 0);
+}
+
+// A final save that fails loses nothing: the recording stays, and the
+// message says how to get the test back.
+TEST_F(RunCommand, AFailedFinalSaveKeepsTheRecording) {
+    std::filesystem::create_directory(folder.Path() / "out");
+    auto argv = Run({"--simulate", "--virtual-time", "--sim-battery", "NiMH,4,1000"});
+    argv[15] = folder.File("out/test.bt1");
+    ChildProcess run(argv, Env());
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    std::filesystem::remove_all(folder.Path() / "out");  // the folder gone, as an unplugged drive
+    run.Signal(SIGINT);
+    EXPECT_EQ(run.Wait(), 1);
+    const QJsonArray recordings = Recordings();
+    ASSERT_EQ(recordings.size(), 1);
+    const QJsonObject recording = recordings[0].toObject();
+    EXPECT_EQ(recording["name"].toString(), "Pack 1");
+    EXPECT_FALSE(recording["alive"].toBool());
+    EXPECT_GT(recording["samples"].toInt(), 100);
+    const std::string id = recording["id"].toString().toStdString();
+    const auto recovered = ChildProcess::Run({DRAVIK_CLI_PATH, "recover", id, "-o", folder.File("back.bt1")}, Env());
+    ASSERT_EQ(recovered.exitCode, 0) << recovered.err;
+    EXPECT_EQ(InfoOf(folder.File("back.bt1"))["samples"].toArray().size(), recording["samples"].toInt());
+    EXPECT_EQ(Recordings().size(), 0);
+    const auto unknown = ChildProcess::Run({DRAVIK_CLI_PATH, "recover", id, "-o", folder.File("again.bt1")}, Env());
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.err, "dravik-cli recover: there is no recording " + id + "\n");
+}
+
+// Killed mid-test, the run leaves its recording: nothing older than the last
+// second is lost.
+TEST_F(RunCommand, AKilledRunIsRecoveredUpToItsLastSecond) {
+    const std::string socket = folder.File("sim.sock");
+    SimServerProcess sim({"--listen", "unix:" + socket, "--battery", "NiMH,4,20"});
+    ChildProcess run(Run({"--device", "unix:" + socket}), Env());
+    std::this_thread::sleep_for(std::chrono::milliseconds(11300));
+    // A live test is listed, and not given away.
+    const QJsonArray live = Recordings();
+    ASSERT_EQ(live.size(), 1);
+    EXPECT_TRUE(live[0].toObject()["alive"].toBool());
+    const std::string id = live[0].toObject()["id"].toString().toStdString();
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "recover", id, "-o", Out()}, Env()).exitCode, 1);
+
+    run.Signal(SIGKILL);
+    const double killed =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    run.Wait();
+    const QJsonObject recording = Recordings()[0].toObject();
+    EXPECT_FALSE(recording["alive"].toBool());
+    ASSERT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "recover", id, "-o", Out()}, Env()).exitCode, 0);
+    const QJsonObject test = InfoOf(Out());
+    const QJsonArray samples = test["samples"].toArray();
+    ASSERT_GE(samples.size(), 3);
+    // Sample k is logged k - 0.5 s after the settling delay; the start time
+    // is stored in whole seconds.
+    const double testSeconds = killed - test["startTime"].toDouble() - 5.0;
+    EXPECT_LT(testSeconds - samples.last().toArray()[0].toDouble(), 2.0);
+    EXPECT_EQ(samples.size(), samples.last().toArray()[0].toInt());
+}
+
 TEST_F(RunCommand, OverTheSocketToItsCutoff) {
     const std::string socket = folder.File("sim.sock");
     SimServerProcess sim({"--listen", "unix:" + socket, "--battery", "NiMH,4,1", "--speed", "150"});
@@ -101,12 +208,13 @@ TEST_F(RunCommand, OverTheSocketToItsCutoff) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "Test Complete\n");
     ExpectFullDischarge(InfoOf(Out()), 3.6);
+    EXPECT_EQ(Recordings().size(), 0);  // saved: its recording is gone
 }
 
 TEST_F(RunCommand, KillingTheSimulatorStopsTheTestAndKeepsItsSamples) {
     const std::string socket = folder.File("sim.sock");
     SimServerProcess sim({"--listen", "unix:" + socket, "--battery", "NiMH,4,20"});
-    ChildProcess run(Run({"--device", "unix:" + socket}));
+    ChildProcess run(Run({"--device", "unix:" + socket}), Env());
     std::this_thread::sleep_for(std::chrono::seconds(10));  // two seconds of polls, five of settling, samples
     sim.Process().Signal(SIGKILL);
     sim.Process().Wait();
@@ -117,7 +225,7 @@ TEST_F(RunCommand, KillingTheSimulatorStopsTheTestAndKeepsItsSamples) {
 }
 
 TEST_F(RunCommand, InterruptStopsAndSaves) {
-    ChildProcess run(Run({"--simulate"}));
+    ChildProcess run(Run({"--simulate"}), Env());
     std::this_thread::sleep_for(std::chrono::seconds(9));
     run.Signal(SIGINT);
     EXPECT_EQ(run.Wait(), 0);

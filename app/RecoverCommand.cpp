@@ -1,0 +1,71 @@
+#include "app/RecoverCommand.h"
+
+#include <iostream>
+
+#include "app/ArgumentParser.h"
+#include "app/ConsolePrompter.h"
+#include "app/JsonWriter.h"
+#include "app/NoFileDialogs.h"
+#include "data/CDravikDoc.h"
+#include "data/RecordingRecovery.h"
+#include "data/StandaloneDocumentHost.h"
+#include "platform/StateFolder.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: dravik-cli recover [ID -o OUT.bt1]\n";
+
+int List(const std::string& folder) {
+    JsonWriter json;
+    json.BeginObject().Key("recordings").BeginArray();
+    for (const auto& recording : RecordingReader::List(folder)) {
+        const TestRun& run = *recording->run;
+        json.BeginObject()
+            .Key("id").String(recording->id)
+            .Key("name").String(run.name)
+            .Key("startTime").Int(run.startTime)
+            .Key("samples").Int(static_cast<std::int64_t>(run.samples.size()))
+            .Key("lastSeconds").Int(run.LastSampleSeconds())
+            .Key("alive").Bool(recording->alive)
+            .EndObject();
+    }
+    json.EndArray().EndObject();
+    std::cout << json.Text() << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int RecoverCommand::Run(int argc, char** argv) {
+    ArgumentParser args({"-o", "--output"}, {});
+    std::string error;
+    if (!args.Parse(argc, argv, 2, error) || args.Positional().size() > 1) {
+        std::cerr << "dravik-cli recover: " << (error.empty() ? "one recording at a time" : error) << "\n" << kUsage;
+        return 2;
+    }
+    const std::string folder = StateFolder::Path();
+    if (args.Positional().empty()) return List(folder);
+    const std::string out = args.Value("-o", args.Value("--output"));
+    if (out.empty()) {
+        std::cerr << "dravik-cli recover: -o OUT.bt1 is required\n" << kUsage;
+        return 2;
+    }
+    const std::string& id = args.Positional().front();
+    std::unique_ptr<RecordingReader::Recording> recording;
+    for (auto& found : RecordingReader::List(folder))
+        if (found->id == id) recording = std::move(found);
+    if (!recording) {
+        std::cerr << "dravik-cli recover: there is no recording " << id << "\n";
+        return 1;
+    }
+    StandaloneDocumentHost host;
+    ConsolePrompter prompter;
+    NoFileDialogs dialogs;
+    CDravikDoc doc(host, prompter, dialogs, nullptr);
+    if (!RecordingRecovery::Recover(*recording, doc, error)) {
+        std::cerr << "dravik-cli recover: " << id << ": " << error << "\n";
+        return 1;
+    }
+    // Saved as Save saves it; the recording goes once the file holds the test.
+    return doc.DoSave(out) ? 0 : 1;
+}

@@ -1,0 +1,44 @@
+#include "data/RecordingRecovery.h"
+
+#include <unistd.h>
+
+#include "data/CDravikDoc.h"
+#include "data/Prompter.h"
+#include "data/TestRecording.h"
+#include "data/TextFormat.h"
+
+std::string RecordingRecovery::Question(const RecordingReader::Recording& recording) {
+    const TestRun& run = *recording.run;
+    const std::int32_t s = run.LastSampleSeconds();
+    std::string text = Format("A test was interrupted: %s, started %s, %zu samples (%d:%02d:%02d). Recover it?",
+                              run.name.c_str(), FormatLocalTime(run.startTime, "%x %X").c_str(), run.samples.size(),
+                              s / 3600, s / 60 % 60, s % 60);
+    for (const std::string& note : recording.notes) text += "\n\n" + note;
+    return text;
+}
+
+int RecordingRecovery::OfferAll(const std::string& folder, CDravikDoc& doc, Prompter& prompter) {
+    int recovered = 0;
+    for (auto& recording : RecordingReader::List(folder)) {
+        if (recording->alive) continue;
+        const std::string name = recording->run->name;
+        std::string error;
+        if (prompter.Show(Question(*recording), Prompter::Icon::Question, Prompter::Buttons::YesNo) ==
+            Prompter::Answer::Yes) {
+            if (Recover(*recording, doc, error)) ++recovered;
+            continue;
+        }
+        const std::string keep = "Keep the recording of " + name + " to recover it later?\n\nNo deletes it.";
+        if (prompter.Show(keep, Prompter::Icon::Question, Prompter::Buttons::YesNo) == Prompter::Answer::Yes) continue;
+        // Taken over first, so that nothing a live program holds is deleted.
+        if (auto owned = TestRecording::Adopt(recording->path, error)) owned->Remove();
+    }
+    return recovered;
+}
+
+bool RecordingRecovery::Recover(RecordingReader::Recording& recording, CDravikDoc& doc, std::string& error) {
+    auto owned = TestRecording::Adopt(recording.path, error);
+    if (!owned) return false;
+    doc.AddRecoveredTest(std::move(recording.run), std::move(owned));
+    return true;
+}

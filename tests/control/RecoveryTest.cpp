@@ -1,0 +1,127 @@
+#include "tests/control/ControlFixture.h"
+
+#include <filesystem>
+
+#include "data/Archive.h"
+#include "data/RecordingReader.h"
+#include "data/RecordingRecovery.h"
+#include "data/TestRecording.h"
+#include "tests/support/FakeDocumentHost.h"
+
+namespace {
+
+// A running test recorded as the program runs it, and the program then gone
+// without a save: what a restart finds.
+class RecoveryTest : public ControlTest {
+protected:
+    RecoveryTest() { app->m_strRecordingFolder = state.Path().string(); }
+
+    // The test file that Save would write now.
+    std::string SavedBytes(const CDravikDoc& d) {
+        Archive ar;
+        const_cast<CDravikDoc&>(d).Serialize(ar);
+        return ar.Bytes();
+    }
+    // The program ends without saving: everything goes but the recording.
+    void Crash() {
+        doc->RecordingOf(doc->Current())->Flush();
+        app->SetFrame(nullptr);
+        sampler.reset();
+        frame.reset();
+        doc.reset();
+        app.reset();
+    }
+
+    TempFolder state;
+    FakeDocumentHost host;
+    RecordingPrompter asked;
+    ScriptedFileDialogs noDialogs;
+};
+
+TEST_F(RecoveryTest, ARecoveredTestIsTheTestSaveWouldHaveWritten) {
+    Connect();
+    ASSERT_TRUE(Start());
+    Tick(200);
+    ASSERT_GT(Keys().size(), 10u);
+    const std::string expected = SavedBytes(*doc);
+    Crash();
+
+    CDravikDoc restarted(host, asked, noDialogs, nullptr);
+    asked.answers = {Prompter::Answer::Yes};
+    EXPECT_EQ(RecordingRecovery::OfferAll(state.Path().string(), restarted, asked), 1);
+    ASSERT_EQ(asked.shown.size(), 1u);
+    EXPECT_EQ(asked.shown[0].text.rfind("A test was interrupted: Test 1, started ", 0), 0u) << asked.shown[0].text;
+    EXPECT_NE(asked.shown[0].text.find(", 15 samples (0:00:15). Recover it?"), std::string::npos) << asked.shown[0].text;
+    EXPECT_TRUE(restarted.IsModified());
+    EXPECT_TRUE(restarted.HasUnsavedTests());
+    EXPECT_EQ(SavedBytes(restarted), expected);
+
+    // Recorded on until it is saved; then the recording goes.
+    ASSERT_NE(restarted.RecordingOf(restarted.Current()), nullptr);
+    ASSERT_TRUE(restarted.DoSave(folder.File("recovered.bt1")));
+    EXPECT_TRUE(std::filesystem::is_empty(state.Path()));
+}
+
+TEST_F(RecoveryTest, AFinishedTestKeepsItsTestedAmpHours) {
+    SimulatedAnalyzer::Options options = DefaultOptions();
+    options.battery = BatteryModel(NiMH, 4, 0.2);
+    Build(options);
+    app->m_strRecordingFolder = state.Path().string();
+    SetBar(NiMH, 4, 0.2f, 0.5f, 3.6f);
+    Connect();
+    ASSERT_TRUE(Start());
+    while (Running()) Tick();
+    const std::string expected = SavedBytes(*doc);
+    Crash();
+    CDravikDoc restarted(host, asked, noDialogs, nullptr);
+    asked.answers = {Prompter::Answer::Yes};
+    RecordingRecovery::OfferAll(state.Path().string(), restarted, asked);
+    ASSERT_EQ(restarted.TestCount(), 1u);
+    EXPECT_GT(restarted.Current()->testedAh, 0.15);
+    EXPECT_EQ(SavedBytes(restarted), expected);
+}
+
+TEST_F(RecoveryTest, NoKeepsOrDeletesTheRecordingAndLiveTestsAreNotOffered) {
+    Connect();
+    ASSERT_TRUE(Start());
+    Tick(100);
+    // Still running here: not offered.
+    CDravikDoc other(host, asked, noDialogs, nullptr);
+    EXPECT_EQ(RecordingRecovery::OfferAll(state.Path().string(), other, asked), 0);
+    EXPECT_TRUE(asked.shown.empty());
+    Crash();
+
+    asked.answers = {Prompter::Answer::No, Prompter::Answer::Yes};  // not now; keep it
+    EXPECT_EQ(RecordingRecovery::OfferAll(state.Path().string(), other, asked), 0);
+    ASSERT_EQ(asked.shown.size(), 2u);
+    EXPECT_EQ(asked.shown[1].text, "Keep the recording of Test 1 to recover it later?\n\nNo deletes it.");
+    EXPECT_EQ(RecordingReader::List(state.Path().string()).size(), 1u);
+    asked.answers = {Prompter::Answer::No, Prompter::Answer::No};  // not now; delete it
+    RecordingRecovery::OfferAll(state.Path().string(), other, asked);
+    EXPECT_TRUE(RecordingReader::List(state.Path().string()).empty());
+    EXPECT_EQ(other.TestCount(), 0u);
+}
+
+// What the user saved or discarded leaves no recording behind.
+TEST_F(RecoveryTest, SavedAndDiscardedTestsLeaveNoRecording) {
+    Connect();
+    ASSERT_TRUE(Start());
+    Tick(100);
+    app->StopTest();
+    ASSERT_EQ(RecordingReader::List(state.Path().string()).size(), 1u);
+    dialogs.Choose(folder.File("kept.bt1"));
+    ASSERT_TRUE(doc->OnFileSave());
+    EXPECT_TRUE(RecordingReader::List(state.Path().string()).empty());
+
+    frame->nameBox = "Second";
+    frame->previousTestChoice = FrameHooks::kDiscardPrevious;
+    ASSERT_TRUE(Start());
+    Tick(100);
+    app->StopTest();
+    EXPECT_EQ(RecordingReader::List(state.Path().string()).size(), 1u);
+    doc->SetModifiedFlag(false);
+    doc->OnFileNew();
+    EXPECT_TRUE(RecordingReader::List(state.Path().string()).empty());
+}
+
+}  // namespace

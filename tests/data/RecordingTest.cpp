@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "data/RecordingReader.h"
+#include "data/TestRecording.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunFiles.h"
+
+namespace {
+
+// The bytes of each record of a recording, as the format lays them out.
+constexpr std::size_t kSampleRecord = 1 + 4 + 8 + 4;
+constexpr std::size_t kTestedRecord = 1 + 8 + 4;
+
+class Recording : public ::testing::Test {
+protected:
+    // A recording of `samples` seconds, then the tested amp-hours and a note.
+    std::string Make(int samples) {
+        TestRun run = MakeRun("Pack 7");
+        run.colour = 0x0080FF;
+        std::string error;
+        auto recording = TestRecording::Create(folder.Path().string(), run, error);
+        EXPECT_NE(recording, nullptr) << error;
+        for (int s = 1; s <= samples; ++s) recording->AppendSample(s, 13.0 - s * 0.01);
+        recording->SetTestedAh(samples / 3600.0);
+        recording->Flush();
+        const std::string path = recording->Path();
+        recording.reset();
+        EXPECT_TRUE(TestRecording::AppendNote(path, "the guardian was here"));
+        return path;
+    }
+    std::unique_ptr<RecordingReader::Recording> Read(const std::string& path) {
+        std::string error;
+        return RecordingReader::Read(path, error);
+    }
+
+    TempFolder folder;
+};
+
+// Cut at any byte, as a kill or a power cut may leave it, a recording reads
+// back every record that is whole and nothing of the one cut short.
+TEST_F(Recording, CutAtEveryByteKeepsEveryWholeRecord) {
+    const std::string path = Make(20);
+    const std::string bytes = ReadFile(path);
+    const std::size_t header = bytes.size() - 20 * kSampleRecord - kTestedRecord - (1 + 2 + 21 + 4);
+    const std::string cut = folder.File("cut.rec");
+    for (std::size_t n = 0; n <= bytes.size(); ++n) {
+        WriteFile(cut, bytes.substr(0, n));
+        const auto read = Read(cut);
+        if (n < header) {
+            ASSERT_EQ(read, nullptr) << n;
+            continue;
+        }
+        ASSERT_NE(read, nullptr) << n;
+        const std::size_t whole = std::min<std::size_t>((n - header) / kSampleRecord, 20);
+        ASSERT_EQ(read->run->samples.size(), whole) << n;
+        if (whole > 0) {
+            ASSERT_EQ(read->run->samples.back().seconds, static_cast<int>(whole)) << n;
+        }
+        const bool tested = n >= header + 20 * kSampleRecord + kTestedRecord;
+        ASSERT_EQ(read->run->testedAh, tested ? 20 / 3600.0 : 0.0) << n;
+        ASSERT_EQ(read->notes.size(), n == bytes.size() ? 1u : 0u) << n;
+    }
+    const auto whole = Read(path);
+    EXPECT_EQ(whole->run->name, "Pack 7");
+    EXPECT_EQ(whole->run->colour, 0x0080FFu);
+    EXPECT_EQ(whole->notes, std::vector<std::string>{"the guardian was here"});
+}
+
+TEST_F(Recording, ADamagedRecordEndsTheReading) {
+    const std::string path = Make(10);
+    std::string bytes = ReadFile(path);
+    const std::size_t header = bytes.size() - 10 * kSampleRecord - kTestedRecord - (1 + 2 + 21 + 4);
+    bytes[header + 4 * kSampleRecord + 3] ^= 0x40;  // inside the fifth sample
+    WriteFile(path, bytes);
+    EXPECT_EQ(Read(path)->run->samples.size(), 4u);
+}
+
+// Fifty thousand samples, about fourteen hours, take less than a megabyte.
+TEST_F(Recording, SizePerSample) {
+    const std::string path = Make(50000);
+    EXPECT_LT(std::filesystem::file_size(path), 1000000u);
+    EXPECT_EQ(Read(path)->run->samples.size(), 50000u);
+}
+
+TEST_F(Recording, ALiveProgramHoldsItsRecording) {
+    std::string error;
+    auto recording = TestRecording::Create(folder.Path().string(), MakeRun("Live"), error);
+    ASSERT_NE(recording, nullptr);
+    EXPECT_TRUE(RecordingReader::IsAlive(recording->Path()));
+    EXPECT_EQ(TestRecording::Adopt(recording->Path(), error), nullptr);
+    EXPECT_EQ(error, "its test is still running");
+    const std::string path = recording->Path();
+    recording.reset();  // the program went: the file stays, unlocked
+    EXPECT_FALSE(RecordingReader::IsAlive(path));
+    auto adopted = TestRecording::Adopt(path, error);
+    ASSERT_NE(adopted, nullptr) << error;
+    EXPECT_TRUE(RecordingReader::IsAlive(path));
+    adopted->Remove();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A recovered test is recorded on: a record torn by the earlier end must not
+// hide what follows it.
+TEST_F(Recording, AnAdoptedRecordingDropsItsTornTailFirst) {
+    const std::string path = Make(5);
+    const std::string bytes = ReadFile(path);
+    WriteFile(path, bytes.substr(0, bytes.size() - 3));  // the note cut short
+    std::string error;
+    auto adopted = TestRecording::Adopt(path, error);
+    ASSERT_NE(adopted, nullptr) << error;
+    adopted->AppendSample(6, 12.0);
+    adopted->Flush();
+    const auto read = Read(path);
+    EXPECT_EQ(read->run->samples.size(), 6u);
+    EXPECT_EQ(read->run->samples.back().volts, 12.0);
+}
+
+TEST_F(Recording, ListedOldestFirstAndDamagedOnesLeftOut) {
+    std::string error;
+    TestRun late = MakeRun("Late");
+    late.startTime = 2000000000;
+    auto a = TestRecording::Create(folder.Path().string(), late, error);
+    auto b = TestRecording::Create(folder.Path().string(), MakeRun("Early"), error);
+    WriteFile(folder.File("junk.rec"), "not a recording");
+    const auto list = RecordingReader::List(folder.Path().string());
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->run->name, "Early");
+    EXPECT_EQ(list[1]->run->name, "Late");
+    EXPECT_TRUE(list[0]->alive);
+    EXPECT_EQ(list[0]->id, std::filesystem::path(b->Path()).stem().string());
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "tests/data/DocFixture.h"
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "data/BinaryFile.h"
+#include "data/FrameworkMessages.h"
+#include "data/TestFileReader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A new test named like the file of an earlier one: the save-changes Yes
+// must not write over that file unasked.
+TEST_F(DocTest, YesToSaveChangesAsksBeforeReplacingAnotherFile) {
+    const std::string earlier = Write("Pack 3.bt1", FileOf({MakeRun("A"), MakeRun("B"), MakeRun("C")}));
+    doc.AddTest("Pack 3", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.AddSample(1, 5.0);
+    ASSERT_EQ(doc.GetPathName(), earlier);
+
+    prompter.answers = {Prompter::Answer::Yes, Prompter::Answer::No};  // save changes; do not replace
+    EXPECT_FALSE(doc.SaveModified());  // No opened Save As, which was cancelled
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text, earlier + " already exists. Do you want to replace it?");
+    EXPECT_EQ(prompter.shown[1].buttons, Prompter::Buttons::YesNo);
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(LoadNames(earlier), (std::vector<std::string>{"A", "B", "C"}));
+
+    prompter.answers = {Prompter::Answer::Yes, Prompter::Answer::No};
+    dialogs.Choose(folder.File("Pack 3 again.bt1"));
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_EQ(LoadNames(earlier), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(LoadNames(folder.File("Pack 3 again.bt1")), std::vector<std::string>{"Pack 3"});
+
+    // Its own file is this document's now: Yes writes it without asking.
+    doc.AddSample(2, 4.9);
+    prompter.answers = {Prompter::Answer::Yes};
+    const std::size_t asked = prompter.shown.size();
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_EQ(prompter.shown.size(), asked + 1);
+}
+
+TEST_F(DocTest, YesToReplaceWritesThePresetPath) {
+    const std::string earlier = Write("Pack 3.bt1", FileOf({MakeRun("A"), MakeRun("B")}));
+    doc.AddTest("Pack 3", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.AddSample(1, 5.0);
+    prompter.answers = {Prompter::Answer::Yes, Prompter::Answer::Yes};
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_EQ(LoadNames(earlier), std::vector<std::string>{"Pack 3"});
+    EXPECT_TRUE(dialogs.requests.empty());
+}
+
+// Through a symbolic link the file it names is written; the link stays one.
+TEST_F(DocTest, SavesAndExportsThroughALinkWriteItsTarget) {
+    fs::create_directory(folder.Path() / "real");
+    const std::string target = Write("real/data.bt1", FileOf({MakeRun("Old")}));
+    fs::create_symlink("real/data.bt1", folder.Path() / "link.bt1");
+    doc.AddTest("New", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.AddSample(1, 5.0);
+    EXPECT_TRUE(doc.DoSave(folder.File("link.bt1")));
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "link.bt1"));
+    EXPECT_EQ(LoadNames(target), std::vector<std::string>{"New"});
+
+    fs::create_symlink("real/out.csv", folder.Path() / "out.csv");  // dangling until written
+    EXPECT_TRUE(doc.ExportTo(folder.File("out.csv"), 1));
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "out.csv"));
+    EXPECT_FALSE(ReadFile(folder.File("real/out.csv")).empty());
+}
+
+// Temporary files: none with a name while the system offers unnamed ones,
+// and a stale one of an earlier, interrupted save goes with the next save.
+TEST_F(DocTest, SavesLeaveNoTemporaryFiles) {
+    const std::string stale = folder.File(".data.bt1.dravik-AbC123");
+    WriteFile(stale, "left by a save that was cut off");
+    const std::string busy = folder.File(".data.bt1.dravik-Busy00");
+    WriteFile(busy, "a save under way elsewhere");
+    const int held = ::open(busy.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    int error = 0;
+    std::vector<std::string> seenWhileWriting;
+    const std::string path = folder.File("data.bt1");
+    ASSERT_TRUE(BinaryFile::WriteAtomically(
+        path,
+        [&](int fd, int& e) {
+            for (const auto& entry : fs::directory_iterator(folder.Path()))
+                seenWhileWriting.push_back(entry.path().filename().string());
+            return BinaryFile::WriteAll(fd, "bytes", 5, e);
+        },
+        error));
+    ::close(held);
+    EXPECT_EQ(ReadFile(path), "bytes");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(busy));
+    EXPECT_EQ(seenWhileWriting, std::vector<std::string>{".data.bt1.dravik-Busy00"});
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) after.push_back(entry.path().filename().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, (std::vector<std::string>{".data.bt1.dravik-Busy00", "data.bt1"}));
+}
+
+// Only regular files are read: a FIFO or a device is refused at once with
+// the framework's message, never waited on or read as an empty file.
+TEST_F(DocTest, FifosAndDevicesAreNoTestFiles) {
+    const std::string fifo = folder.File("pipe.bt1");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    doc.AddTest("Kept", NiCd, 1, 4, 1, 3.6f, 0);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(doc.OpenDocumentFile(fifo), DocumentBase::OpenOutcome::Failed);
+    EXPECT_EQ(doc.OpenDocumentFile("/dev/zero"), DocumentBase::OpenOutcome::Failed);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(prompter.Texts(),
+              (std::vector<std::string>{FrameworkMessages::kFailedToOpen, FrameworkMessages::kFailedToOpen}));
+    EXPECT_EQ(Names(), std::vector<std::string>{"Kept"});
+    EXPECT_EQ(TestFileReader::CountTests(fifo), 0);
+}
+
+}  // namespace
