@@ -36,8 +36,6 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    // Caught from the start; acted on once the window runs.
-    ExitSignals endRequests({SIGTERM, SIGHUP, SIGINT, SIGQUIT});
     // Dates in the user's language; numbers in files and boxes with a period.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(AppStrings::kAppTitle);
@@ -94,6 +92,8 @@ int main(int argc, char** argv) {
 
     DeviceChangeMonitor monitor(*backend);
     const std::string helpFolder = QApplication::applicationDirPath().toLocal8Bit().toStdString() + "/FNMArdan.help";
+    // Caught from here on, and acted on as soon as the window runs.
+    ExitSignals endRequests({SIGTERM, SIGHUP, SIGINT, SIGQUIT});
     CMainFrame frame({app, doc, prompter, files, dialogs, recent, &monitor, helpFolder, &prompter});
     if (!frame.Create()) return 1;
     QObject::connect(&endRequests, &ExitSignals::Received, &frame, [&frame] { frame.EndForSignal(); });
