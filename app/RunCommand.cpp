@@ -60,6 +60,7 @@ int RunCommand::Run(int argc, char** argv) {
                         {"--simulate", "--yes", "--virtual-time"});
     std::string error;
     if (!args.Parse(argc, argv, 2, error)) return Usage(error);
+    if (args.Answered("dravik-cli run", kUsage)) return 0;
     if (!args.Positional().empty()) return Usage("unexpected argument " + args.Positional().front());
     if (args.Has("--simulate") == args.Has("--device")) return Usage("give either --simulate or --device URI");
     const std::string out = args.Value("-o", args.Value("--output"));

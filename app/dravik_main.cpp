@@ -18,6 +18,7 @@
 #include "platform/DeviceChangeMonitor.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/InstanceLock.h"
+#include "platform/ManualFolder.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtPrompter.h"
 #include "platform/QtSettingsStore.h"
@@ -25,6 +26,8 @@
 #include "platform/UsbBackend.h"
 
 int main(int argc, char** argv) {
+    // Answered before the toolkit starts, so that it works without a display.
+    if (DravikCommandLine::Answered(argc, argv)) return 0;
     QApplication application(argc, argv);
     // Dates in the user's language; numbers in files and boxes with a period.
     std::setlocale(LC_NUMERIC, "C");
@@ -34,9 +37,7 @@ int main(int argc, char** argv) {
     DravikCommandLine commandLine;
     std::string error;
     if (!commandLine.Parse(argc, argv, error)) {
-        std::cerr << "dravik: " << error
-                  << "\nusage: dravik [--simulate | --device URI] [--sim-battery TYPE,CELLS,AH] [--sim-speed N]\n"
-                     "              [FILE.bt1 | --print FILE.bt1]\n";
+        std::cerr << "dravik: " << error << "\n" << DravikCommandLine::kUsage;
         return 2;
     }
 
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     DocumentsFolder::Create(app.m_strDefaultFolder);
 
     DeviceChangeMonitor monitor(*backend);
-    const std::string helpFolder = QApplication::applicationDirPath().toLocal8Bit().toStdString() + "/FNMArdan.help";
+    const std::string helpFolder = ManualFolder::Find(QApplication::applicationDirPath().toLocal8Bit().toStdString());
     CMainFrame frame({app, doc, prompter, files, dialogs, recent, &monitor, helpFolder});
     if (!frame.Create()) return 1;
 
