@@ -10,6 +10,7 @@
 #include "app/CliFrame.h"
 #include "app/ConsolePrompter.h"
 #include "app/NoFileDialogs.h"
+#include "app/RunProgress.h"
 #include "control/CDravikApp.h"
 #include "control/Sampler.h"
 #include "data/BatteryProfile.h"
@@ -29,8 +30,8 @@ void OnSignal(int) { g_stopRequested = true; }
 
 constexpr const char* kUsage =
     "usage: dravik-cli run (--simulate | --device URI) --name N --type TYPE --cells C --capacity AH\n"
-    "                      --amps A --cutoff V [--yes] [--virtual-time] [--sim-battery TYPE,CELLS,AH]\n"
-    "                      -o OUT.bt1\n";
+    "                      --amps A --cutoff V [--yes] [--virtual-time] [--progress]\n"
+    "                      [--sim-battery TYPE,CELLS,AH] -o OUT.bt1\n";
 
 int Usage(const std::string& error) {
     std::cerr << "dravik-cli run: " << error << "\n" << kUsage;
@@ -57,7 +58,7 @@ bool ParseType(const std::string& text, std::int32_t& type) {
 int RunCommand::Run(int argc, char** argv) {
     ArgumentParser args({"--device", "--name", "--type", "--cells", "--capacity", "--amps", "--cutoff",
                          "--sim-battery", "-o", "--output"},
-                        {"--simulate", "--yes", "--virtual-time"});
+                        {"--simulate", "--yes", "--virtual-time", "--progress"});
     std::string error;
     if (!args.Parse(argc, argv, 2, error)) return Usage(error);
     if (args.Answered("dravik-cli run", kUsage)) return 0;
@@ -139,10 +140,14 @@ int RunCommand::Run(int argc, char** argv) {
     for (int i = 0; i < 20 && !g_stopRequested; ++i) tick();
     if (!g_stopRequested) app.StartTest();
     if (app.GetTestState() != TestState::Running) return 1;
+    RunProgress progress(std::cerr, RunProgress::ChooseMode(args.Has("--progress"), RunProgress::IsTerminal(2)));
+    prompter.SetBeforeShow([&] { progress.Clear(); });
     while (app.GetTestState() == TestState::Running) {
+        progress.Update(RunProgress::Of(app, doc.Current()));
         if (g_stopRequested) app.StopTest();
         else tick();
     }
+    progress.Finish(RunProgress::Of(app, doc.Current()));
 
     const bool lost = !app.m_pDevice;
     if (!doc.DoSave(out)) return 1;
