@@ -44,6 +44,11 @@ int InfoCommand::Run(int argc, char** argv) {
         return 1;
     }
 
+    std::cout << Json(runs) << std::endl;
+    return 0;
+}
+
+std::string InfoCommand::Json(const std::vector<std::unique_ptr<TestRun>>& runs) {
     JsonWriter json;
     json.BeginObject().Key("tests").BeginArray();
     for (const auto& run : runs) {
@@ -72,6 +77,5 @@ int InfoCommand::Run(int argc, char** argv) {
         json.EndArray().EndObject();
     }
     json.EndArray().EndObject();
-    std::cout << json.Text() << std::endl;
-    return 0;
+    return json.Text();
 }

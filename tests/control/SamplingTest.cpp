@@ -37,8 +37,8 @@ TEST_F(ControlTest, CutoffStopsTheTestAndTheFanRunsOn) {
     while (Running()) Tick();
     const TestRun& t = *doc->Current();
     ASSERT_GT(t.samples.size(), 100u);
-    EXPECT_LE(t.samples.back().volts, 3.6);
-    for (std::size_t i = 0; i + 1 < t.samples.size(); ++i) ASSERT_GT(t.samples[i].volts, 3.6) << i;
+    EXPECT_LE(double{t.samples.back().volts}, 3.6);  // copied: packed volts lie unaligned
+    for (std::size_t i = 0; i + 1 < t.samples.size(); ++i) ASSERT_GT(double{t.samples[i].volts}, 3.6) << i;
     EXPECT_DOUBLE_EQ(t.testedAh, t.samples.back().seconds * 0.5 / 3600);
     ASSERT_FALSE(prompter.shown.empty());
     EXPECT_EQ(prompter.shown.back().text, "Test Complete");

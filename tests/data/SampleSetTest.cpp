@@ -10,7 +10,8 @@ namespace {
 
 std::vector<std::pair<int, double>> Contents(const SampleSet& set) {
     std::vector<std::pair<int, double>> out;
-    for (const Sample& s : set) out.emplace_back(s.seconds, s.volts);
+    // Copies: a packed sample's volts lie unaligned, no reference may bind to them.
+    for (const Sample& s : set) out.emplace_back(s.seconds, double{s.volts});
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
@@ -45,6 +46,8 @@ TEST(QtSettingsStore, SectionsValuesAndTexts) {
         store.WriteString("Prefs", "TempLimitC", "60.000000");
         store.WriteString("Recent File List", "File1", "/data/a test.bt1");
         store.WriteString("Prefs", "Fahrenheit", "1x");
+        store.WriteString("Prefs", "Big", "99999999999");
+        store.WriteString("Prefs", "Small", "-1e300");
         store.Sync();
     }
     QtSettingsStore store;
@@ -52,6 +55,8 @@ TEST(QtSettingsStore, SectionsValuesAndTexts) {
     EXPECT_EQ(store.GetString("Prefs", "TempLimitC", ""), "60.000000");
     EXPECT_EQ(store.GetString("Recent File List", "File1", ""), "/data/a test.bt1");
     EXPECT_EQ(store.GetInt("Prefs", "Fahrenheit", 0), 1);  // its leading number
+    EXPECT_EQ(store.GetInt("Prefs", "Big", 0), INT_MAX);   // held at the limits
+    EXPECT_EQ(store.GetInt("Prefs", "Small", 0), INT_MIN);
     EXPECT_TRUE(std::filesystem::exists(config.File("Fennmoor/Fennmoor - Ardan.conf")));
 }
 
