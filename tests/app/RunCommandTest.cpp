@@ -14,6 +14,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SimServerProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(RunCommand, ProgressAsJsonLines) {
         EXPECT_EQ(lines[i]["elapsed"].toInt(), lines[i - 1]["elapsed"].toInt() + 1) << i;
         EXPECT_EQ(lines[i]["state"].toString(), "running");
     }
-    const QJsonObject& last = lines.back();
+    const QJsonObject& last = LAST_OF(lines);
     EXPECT_EQ(last["state"].toString(), "stopped");
     const QJsonObject test = InfoOf(Out());
     EXPECT_NEAR(last["ampHours"].toDouble(), test["testedAh"].toDouble(), 0.01);

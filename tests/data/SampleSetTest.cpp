@@ -5,6 +5,7 @@
 #include <random>
 
 #include "data/SampleSet.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(SampleSet, CostsTwelveBytesASamplePlusOneBlock) {
     for (int i = 0; i < 100000; ++i) set.Insert(i, 1.0);
     EXPECT_LE(set.MemoryBytes(), 100000 * 12 + SampleSet::kBlockSamples * 12 + 4096);
     EXPECT_LE(static_cast<double>(set.MemoryBytes()) / set.size(), 16.0);
-    EXPECT_EQ(set.back().seconds, 99999);
+    EXPECT_EQ(LAST_OF(set).seconds, 99999);
     EXPECT_EQ(set[SampleSet::kBlockSamples].seconds, static_cast<int>(SampleSet::kBlockSamples));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/VirtualClock.h"
 #include "tests/support/ScriptedUsbLibrary.h"
 #include "tests/support/TestReport.h"
+#include "tests/support/Checked.h"
 
 namespace R = DeviceProtocol::Report;
 using Frame = std::array<std::uint8_t, 18>;
@@ -118,7 +119,7 @@ TEST_F(DeviceTest, SendFrameStoresChecksumOfZeroBodyAsAA) {
     std::uint8_t frame[18] = {};
     ASSERT_TRUE(device->SendFrame(frame));
     EXPECT_EQ(frame[17], 0xAA);
-    EXPECT_EQ(usb.frames.back()[17], 0xAA);
+    EXPECT_EQ(LAST_OF(usb.frames)[17], 0xAA);
     EXPECT_EQ((std::vector<std::string>{"write", "handle"}), usb.calls);
 }
 
