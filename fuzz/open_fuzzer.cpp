@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
+#include <iostream>
 
 #include "device/AnalyzerDevice.h"
 #include "device/DeviceIdentity.h"
@@ -46,6 +46,13 @@ ScriptedUsbLibrary::ReadAnswer Answer(FuzzedDataProvider& in, std::uint8_t& sequ
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Failed reads are reported on standard error, the open sequence's too,
+    // before a device can be given another stream: nothing to see here.
+    std::cerr.rdbuf(nullptr);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     ScriptedUsbLibrary usb;
@@ -67,8 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     usb.whenEmpty = Answer(in, sequence);
 
     AnalyzerDevice device(usb, clock, DeviceIdentity::kProductString, DeviceIdentity::kVersionString);
-    std::ostringstream quiet;
-    device.SetDiagnosticStream(quiet);
     std::int32_t status = -1;
     const bool opened = device.GetOpenStatus(&status);
     if (opened != (status == 0) || (status != 0 && status != 1 && status != 2 && status != 8)) std::abort();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
+#include <iostream>
 #include <vector>
 
 #include "device/AnalyzerDevice.h"
@@ -23,6 +23,13 @@ void Check(double value) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Failed reads are reported on standard error, the open sequence's too,
+    // before a device can be given another stream: nothing to see here.
+    std::cerr.rdbuf(nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1 + P::kReportSize) return -1;
@@ -46,8 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     usb.msPerRead = 50;
 
     AnalyzerDevice device(usb, clock, DeviceIdentity::kProductString, DeviceIdentity::kVersionString);
-    std::ostringstream quiet;
-    device.SetDiagnosticStream(quiet);
     if (!device.GetOpenStatus()) return 0;
     if (flags & 0x02) {
         std::int32_t serial = 0, calibSerial = 0;
