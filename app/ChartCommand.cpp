@@ -19,10 +19,12 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: dravik-cli chart FILE.bt1... -o OUT.png [--size WxH]\n"
+    "       dravik-cli chart FILE.bt1... -o OUT.pdf [--mono]\n";
+
 int Usage(const std::string& error) {
-    std::cerr << "dravik-cli chart: " << error
-              << "\nusage: dravik-cli chart FILE.bt1... -o OUT.png [--size WxH]\n"
-                 "       dravik-cli chart FILE.bt1... -o OUT.pdf [--mono]\n";
+    std::cerr << "dravik-cli chart: " << error << "\n" << kUsage;
     return 2;
 }
 
@@ -32,6 +34,7 @@ int ChartCommand::Run(int argc, char** argv) {
     ArgumentParser args({"-o", "--output", "--size"}, {"--mono"});
     std::string error;
     if (!args.Parse(argc, argv, 2, error)) return Usage(error);
+    if (args.Answered("dravik-cli chart", kUsage)) return 0;
     const std::string out = args.Value("-o", args.Value("--output"));
     if (args.Positional().empty()) return Usage("no test file given");
     const bool pdf = ArgumentParser::HasExtension(out, ".pdf");

@@ -3,6 +3,7 @@
 #include <iostream>
 
 Prompter::Answer ConsolePrompter::Show(const std::string& text, Icon icon, Buttons buttons) {
+    if (m_beforeShow) m_beforeShow();
     std::ostream& out = icon == Icon::Information ? std::cout : std::cerr;
     out << text;
     switch (buttons) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "data/Prompter.h"
 
 // Message boxes of the command-line programs: information on standard
@@ -9,7 +11,10 @@ class ConsolePrompter : public Prompter {
 public:
     explicit ConsolePrompter(bool answerYes = false) : m_bAnswerYes(answerYes) {}
     Answer Show(const std::string& text, Icon icon, Buttons buttons) override;
+    // Called before each message, e.g. to clear a progress line out of its way.
+    void SetBeforeShow(std::function<void()> hook) { m_beforeShow = std::move(hook); }
 
 private:
     bool m_bAnswerYes;
+    std::function<void()> m_beforeShow;
 };

@@ -4,8 +4,20 @@
 
 #include "app/ArgumentParser.h"
 
+namespace {
+
+ArgumentParser Parser() { return ArgumentParser({"--device", "--print", "--sim-battery", "--sim-speed"}, {"--simulate"}); }
+
+}  // namespace
+
+bool DravikCommandLine::Answered(int argc, char** argv) {
+    ArgumentParser args = Parser();
+    std::string error;
+    return args.Parse(argc, argv, 1, error) && args.Answered("dravik", kUsage);
+}
+
 bool DravikCommandLine::Parse(int argc, char** argv, std::string& error) {
-    ArgumentParser args({"--device", "--print", "--sim-battery", "--sim-speed"}, {"--simulate"});
+    ArgumentParser args = Parser();
     if (!args.Parse(argc, argv, 1, error)) return false;
     if (args.Has("--simulate") && args.Has("--device")) {
         error = "give either --simulate or --device URI";

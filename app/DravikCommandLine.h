@@ -12,6 +12,15 @@ struct DravikCommandLine {
     std::string fileToOpen;
     std::string fileToPrint;
 
+    static constexpr const char* kUsage =
+        "usage: dravik [--simulate | --device URI] [--sim-battery TYPE,CELLS,AH] [--sim-speed N]\n"
+        "              [FILE.bt1 | --print FILE.bt1]\n"
+        "device URIs: usb (default: the first analyzer), usb:PATH (the one at a bus/port path,\n"
+        "as dravik-cli list shows it), sim, unix:PATH\n";
+
     // False with `error` set on a usage error.
     bool Parse(int argc, char** argv, std::string& error);
+    // --help or --version, before anything else starts: true when it printed
+    // the answer, and the program ends with exit status 0.
+    static bool Answered(int argc, char** argv);
 };

@@ -9,12 +9,19 @@
 #include "data/FrameworkMessages.h"
 #include "data/TestFileReader.h"
 
+namespace {
+
+constexpr const char* kUsage = "usage: dravik-cli info FILE.bt1\n";
+
+}  // namespace
+
 int InfoCommand::Run(int argc, char** argv) {
     ArgumentParser args({}, {});
     std::string error;
-    if (!args.Parse(argc, argv, 2, error) || args.Positional().size() != 1) {
-        std::cerr << "dravik-cli info: " << (error.empty() ? "one test file expected" : error)
-                  << "\nusage: dravik-cli info FILE.bt1\n";
+    const bool parsed = args.Parse(argc, argv, 2, error);
+    if (parsed && args.Answered("dravik-cli info", kUsage)) return 0;
+    if (!parsed || args.Positional().size() != 1) {
+        std::cerr << "dravik-cli info: " << (error.empty() ? "one test file expected" : error) << "\n" << kUsage;
         return 2;
     }
     const std::string& path = args.Positional().front();
@@ -37,6 +44,11 @@ int InfoCommand::Run(int argc, char** argv) {
         return 1;
     }
 
+    std::cout << Json(runs) << std::endl;
+    return 0;
+}
+
+std::string InfoCommand::Json(const std::vector<std::unique_ptr<TestRun>>& runs) {
     JsonWriter json;
     json.BeginObject().Key("tests").BeginArray();
     for (const auto& run : runs) {
@@ -65,6 +77,5 @@ int InfoCommand::Run(int argc, char** argv) {
         json.EndArray().EndObject();
     }
     json.EndArray().EndObject();
-    std::cout << json.Text() << std::endl;
-    return 0;
+    return json.Text();
 }

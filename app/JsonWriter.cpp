@@ -1,11 +1,10 @@
 #include "app/JsonWriter.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "data/TextDecoding.h"
-
 
 void JsonWriter::Separate() {
     if (m_bNeedComma) m_text += ',';
@@ -64,24 +63,22 @@ JsonWriter& JsonWriter::Double(double value) {
         m_text += "null";
         return *this;
     }
+    // The shortest text that reads back as the same double: 20 as 20, 0.1 as 0.1.
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    // Shortest text that reads back as the same double.
-    for (int precision = 1; precision < 17; ++precision) {
-        char shorter[32];
-        std::snprintf(shorter, sizeof shorter, "%.*g", precision, value);
-        if (std::strtod(shorter, nullptr) == value) {
-            m_text += shorter;
-            return *this;
-        }
-    }
-    m_text += buffer;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    m_text.append(buffer, result.ptr);
     return *this;
 }
 
 JsonWriter& JsonWriter::Bool(bool value) {
     Separate();
     m_text += value ? "true" : "false";
+    return *this;
+}
+
+JsonWriter& JsonWriter::Null() {
+    Separate();
+    m_text += "null";
     return *this;
 }
 

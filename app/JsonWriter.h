@@ -16,6 +16,7 @@ public:
     JsonWriter& Int(std::int64_t value);
     JsonWriter& Double(double value);
     JsonWriter& Bool(bool value);
+    JsonWriter& Null();
 
     const std::string& Text() const { return m_text; }
 

@@ -10,15 +10,22 @@
 #include "labels/PrinterLabelJob.h"
 #include "platform/ChartPrinter.h"
 
+namespace {
+
+constexpr const char* kUsage = "usage: dravik-cli labels FILE.bt1... -o OUT.pdf\n";
+
+}  // namespace
+
 int LabelsCommand::Run(int argc, char** argv) {
     ArgumentParser args({"-o", "--output"}, {});
     std::string error;
     const bool parsed = args.Parse(argc, argv, 2, error);
+    if (parsed && args.Answered("dravik-cli labels", kUsage)) return 0;
     const std::string out = args.Value("-o", args.Value("--output"));
     if (!parsed || args.Positional().empty() || !ArgumentParser::HasExtension(out, ".pdf")) {
         std::cerr << "dravik-cli labels: "
                   << (!error.empty() ? error : args.Positional().empty() ? "no test file given" : "-o must name a .pdf file")
-                  << "\nusage: dravik-cli labels FILE.bt1... -o OUT.pdf\n";
+                  << "\n" << kUsage;
         return 2;
     }
     GuiContext gui(argc, argv);

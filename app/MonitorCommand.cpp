@@ -11,16 +11,23 @@
 #include "platform/SteadyClock.h"
 #include "platform/UsbBackend.h"
 
+namespace {
+
+constexpr const char* kUsage = "usage: dravik-cli monitor [--device URI] [--seconds N]\n";
+
+}  // namespace
+
 int MonitorCommand::Run(int argc, char** argv) {
     ArgumentParser args({"--device", "--seconds"}, {});
     std::string error;
     char* end = nullptr;
-    const std::string secondsText = args.Parse(argc, argv, 2, error) ? args.Value("--seconds", "5") : "";
+    const bool parsed = args.Parse(argc, argv, 2, error);
+    if (parsed && args.Answered("dravik-cli monitor", kUsage)) return 0;
+    const std::string secondsText = parsed ? args.Value("--seconds", "5") : "";
     const long seconds = std::strtol(secondsText.c_str(), &end, 10);
     if (!error.empty() || !args.Positional().empty() || secondsText.empty() || *end != '\0' ||
         seconds < 1) {
-        std::cerr << "dravik-cli monitor: " << (error.empty() ? "bad arguments" : error)
-                  << "\nusage: dravik-cli monitor [--device URI] [--seconds N]\n";
+        std::cerr << "dravik-cli monitor: " << (error.empty() ? "bad arguments" : error) << "\n" << kUsage;
         return 2;
     }
     SteadyClock clock;

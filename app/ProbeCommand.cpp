@@ -10,12 +10,19 @@
 #include "platform/SteadyClock.h"
 #include "platform/UsbBackend.h"
 
+namespace {
+
+constexpr const char* kUsage = "usage: dravik-cli probe [--device URI]\n";
+
+}  // namespace
+
 int ProbeCommand::Run(int argc, char** argv) {
     ArgumentParser args({"--device"}, {});
     std::string error;
-    if (!args.Parse(argc, argv, 2, error) || !args.Positional().empty()) {
-        std::cerr << "dravik-cli probe: " << (error.empty() ? "unexpected argument" : error)
-                  << "\nusage: dravik-cli probe [--device URI]\n";
+    const bool parsed = args.Parse(argc, argv, 2, error);
+    if (parsed && args.Answered("dravik-cli probe", kUsage)) return 0;
+    if (!parsed || !args.Positional().empty()) {
+        std::cerr << "dravik-cli probe: " << (error.empty() ? "unexpected argument" : error) << "\n" << kUsage;
         return 2;
     }
     SteadyClock clock;

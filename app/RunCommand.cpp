@@ -16,6 +16,7 @@
 #include "app/CliFrame.h"
 #include "app/ConsolePrompter.h"
 #include "app/NoFileDialogs.h"
+#include "app/RunProgress.h"
 #include "control/CDravikApp.h"
 #include "control/Sampler.h"
 #include "data/BatteryProfile.h"
@@ -24,11 +25,9 @@
 #include "device/AnalyzerDevice.h"
 #include "platform/DeviceChangeMonitor.h"
 #include "platform/GuardianNote.h"
-#include "platform/GuardianProcess.h"
-#include "platform/LogindPowerInhibitor.h"
-#include "platform/StateFolder.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/SteadyClock.h"
+#include "platform/UnattendedSafety.h"
 #include "platform/UsbBackend.h"
 #include "platform/VirtualClock.h"
 
@@ -49,8 +48,8 @@ void CatchStopSignals() {
 
 constexpr const char* kUsage =
     "usage: dravik-cli run (--simulate | --device URI) --name N --type TYPE --cells C --capacity AH\n"
-    "                      --amps A --cutoff V [--yes] [--virtual-time] [--sim-battery TYPE,CELLS,AH]\n"
-    "                      -o OUT.bt1\n";
+    "                      --amps A --cutoff V [--yes] [--virtual-time] [--progress]\n"
+    "                      [--sim-battery TYPE,CELLS,AH] -o OUT.bt1\n";
 
 int Usage(const std::string& error) {
     std::cerr << "dravik-cli run: " << error << "\n" << kUsage;
@@ -90,9 +89,10 @@ bool ParseType(const std::string& text, std::int32_t& type) {
 int RunCommand::Run(int argc, char** argv) {
     ArgumentParser args({"--device", "--name", "--type", "--cells", "--capacity", "--amps", "--cutoff",
                          "--sim-battery", "-o", "--output"},
-                        {"--simulate", "--yes", "--virtual-time"});
+                        {"--simulate", "--yes", "--virtual-time", "--progress"});
     std::string error;
     if (!args.Parse(argc, argv, 2, error)) return Usage(error);
+    if (args.Answered("dravik-cli run", kUsage)) return 0;
     if (!args.Positional().empty()) return Usage("unexpected argument " + args.Positional().front());
     if (args.Has("--simulate") == args.Has("--device")) return Usage("give either --simulate or --device URI");
     const std::string out = args.Value("-o", args.Value("--output"));
@@ -142,18 +142,10 @@ int RunCommand::Run(int argc, char** argv) {
     int qtArgc = 1;
     QCoreApplication qt(qtArgc, argv);
     if (const std::string note = GuardianNote::Take(); !note.empty()) std::cerr << "dravik-cli run: " << note << "\n";
-    // Declared before the application, which may disarm them as it ends.
-    std::unique_ptr<GuardianProcess> guardian;
-    LogindPowerInhibitor sleepInhibitor;
+    UnattendedSafety safety;
     CDravikApp app(backend->Library(), clock, prompter, store);
-    app.SetPowerInhibitor(&sleepInhibitor);
-    app.m_strRecordingFolder = StateFolder::Path();
     app.LoadPreferences();
-    if (backend->OutlivesProgram()) {
-        guardian = std::make_unique<GuardianProcess>(GuardianProcess::Options{
-            GuardianProcess::ProgramBeside("dravik-guard"), device, app.m_identBytes, app.m_nFanRunOn});
-        app.SetGuardian(guardian.get());
-    }
+    safety.Attach(app, *backend, device);
     CDravikDoc doc(app, prompter, dialogs, nullptr);
     CliFrame frame(doc, prompter, settings);
     Sampler sampler(app);
@@ -190,10 +182,14 @@ int RunCommand::Run(int argc, char** argv) {
     for (int i = 0; i < 20 && !g_stopRequested; ++i) tick();
     if (!g_stopRequested) app.StartTest();
     if (app.GetTestState() != TestState::Running) return 1;
+    RunProgress progress(std::cerr, RunProgress::ChooseMode(args.Has("--progress"), RunProgress::IsTerminal(2)));
+    prompter.SetBeforeShow([&] { progress.Clear(); });
     while (app.GetTestState() == TestState::Running) {
+        progress.Update(RunProgress::Of(app, doc.Current()));
         if (g_stopRequested) app.StopTest();
         else tick();
     }
+    progress.Finish(RunProgress::Of(app, doc.Current()));
 
     const bool lost = !app.m_pDevice;
     // The recording is what is left should the save fail: it stays, and

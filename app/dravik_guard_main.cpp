@@ -23,10 +23,12 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: dravik-guard --link FD [--device URI] [--ident \"5A A5 3C C3\"] [--run-on SECONDS]\n"
+    "started by dravik and dravik-cli run while a test runs; FD is its end of their link\n";
+
 int Usage(const std::string& error) {
-    std::cerr << "dravik-guard: " << error
-              << "\nusage: dravik-guard --link FD [--device URI] [--ident \"5A A5 3C C3\"] [--run-on SECONDS]\n"
-                 "(started by dravik and dravik-cli run while a test runs)\n";
+    std::cerr << "dravik-guard: " << error << "\n" << kUsage;
     return 2;
 }
 
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
     ArgumentParser args({"--link", "--device", "--ident", "--run-on"}, {});
     std::string error;
     if (!args.Parse(argc, argv, 1, error)) return Usage(error);
+    if (args.Answered("dravik-guard", kUsage)) return 0;
     char* end = nullptr;
     const std::string linkText = args.Value("--link");
     const long link = std::strtol(linkText.c_str(), &end, 10);

@@ -24,17 +24,18 @@
 #include "platform/DocumentsFolder.h"
 #include "platform/ExitSignals.h"
 #include "platform/GuardianNote.h"
-#include "platform/GuardianProcess.h"
 #include "platform/InstanceLock.h"
-#include "platform/LogindPowerInhibitor.h"
-#include "platform/StateFolder.h"
+#include "platform/ManualFolder.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtPrompter.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/SteadyClock.h"
+#include "platform/UnattendedSafety.h"
 #include "platform/UsbBackend.h"
 
 int main(int argc, char** argv) {
+    // Answered before the toolkit starts, so that it works without a display.
+    if (DravikCommandLine::Answered(argc, argv)) return 0;
     QApplication application(argc, argv);
     // Dates in the user's language; numbers in files and boxes with a period.
     std::setlocale(LC_NUMERIC, "C");
@@ -44,9 +45,7 @@ int main(int argc, char** argv) {
     DravikCommandLine commandLine;
     std::string error;
     if (!commandLine.Parse(argc, argv, error)) {
-        std::cerr << "dravik: " << error
-                  << "\nusage: dravik [--simulate | --device URI] [--sim-battery TYPE,CELLS,AH] [--sim-speed N]\n"
-                     "              [FILE.bt1 | --print FILE.bt1]\n";
+        std::cerr << "dravik: " << error << "\n" << DravikCommandLine::kUsage;
         return 2;
     }
 
@@ -73,25 +72,17 @@ int main(int argc, char** argv) {
     RecentFileList recent;
     recent.Load(settings);
 
-    // Declared before the application, which may disarm them as it ends.
-    std::unique_ptr<GuardianProcess> guardian;
-    LogindPowerInhibitor sleepInhibitor;
+    UnattendedSafety safety;
     CDravikApp app(backend->Library(), clock, prompter, settings);
     app.LoadPreferences();
-    if (backend->OutlivesProgram()) {
-        guardian = std::make_unique<GuardianProcess>(GuardianProcess::Options{
-            GuardianProcess::ProgramBeside("dravik-guard"), commandLine.deviceUri, app.m_identBytes, app.m_nFanRunOn});
-        app.SetGuardian(guardian.get());
-    }
-    app.SetPowerInhibitor(&sleepInhibitor);
-    app.m_strRecordingFolder = StateFolder::Path();
+    safety.Attach(app, *backend, commandLine.deviceUri);
     CDravikDoc doc(app, prompter, files, &recent);
     app.m_strDocumentsFolder = DocumentsFolder::Find();
     if (app.m_strDefaultFolder.empty()) app.m_strDefaultFolder = app.m_strDocumentsFolder;
     DocumentsFolder::Create(app.m_strDefaultFolder);
 
     DeviceChangeMonitor monitor(*backend);
-    const std::string helpFolder = QApplication::applicationDirPath().toLocal8Bit().toStdString() + "/FNMArdan.help";
+    const std::string helpFolder = ManualFolder::Find(QApplication::applicationDirPath().toLocal8Bit().toStdString());
     // Caught from here on, and acted on as soon as the window runs.
     ExitSignals endRequests({SIGTERM, SIGHUP, SIGINT, SIGQUIT});
     CMainFrame frame({app, doc, prompter, files, dialogs, recent, &monitor, helpFolder, &prompter});

@@ -15,12 +15,14 @@ void OnSignal(int) {
     if (g_server) g_server->Stop();
 }
 
+constexpr const char* kUsage =
+    "usage: dravik-sim --listen unix:PATH [--battery TYPE,CELLS,AH] [--speed N]\n"
+    "                  [--faults LIST] [--product TEXT] [--second-id TEXT] [--legacy]\n"
+    "                  [--no-probe]\n"
+    "faults: checksum=N,stale=N,zero=N,short=N,noanswer=N,unplug=N,nofan\n";
+
 int Usage(const std::string& error) {
-    std::cerr << "dravik-sim: " << error
-              << "\nusage: dravik-sim --listen unix:PATH [--battery TYPE,CELLS,AH] [--speed N]\n"
-                 "                  [--faults LIST] [--product TEXT] [--second-id TEXT] [--legacy]\n"
-                 "                  [--no-probe]\n"
-                 "faults: checksum=N,stale=N,zero=N,short=N,noanswer=N,unplug=N,nofan\n";
+    std::cerr << "dravik-sim: " << error << "\n" << kUsage;
     return 2;
 }
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
                         {"--legacy", "--no-probe"});
     std::string error;
     if (!args.Parse(argc, argv, 1, error)) return Usage(error);
+    if (args.Answered("dravik-sim", kUsage)) return 0;
     if (!args.Positional().empty()) return Usage("unexpected argument " + args.Positional().front());
     const std::string listen = args.Value("--listen");
     if (listen.rfind("unix:", 0) != 0 || listen.size() <= 5) return Usage("--listen unix:PATH is required");

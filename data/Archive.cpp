@@ -100,7 +100,8 @@ void Archive::ReadRaw(std::span<const std::span<char>> pieces) {
     for (const auto& piece : pieces) {
         // What is buffered first, then the rest straight from the file into place.
         const std::size_t buffered = std::min(piece.size(), m_nEnd - m_nPosition);
-        std::memcpy(piece.data(), m_input.data() + m_nPosition, buffered);
+        // Nothing buffered yet means no buffer either: memcpy takes no null pointer.
+        if (buffered > 0) std::memcpy(piece.data(), m_input.data() + m_nPosition, buffered);
         m_nPosition += buffered;
         m_nConsumed += buffered;
         if (buffered < piece.size()) io.push_back({piece.data() + buffered, piece.size() - buffered});

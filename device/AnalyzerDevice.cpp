@@ -30,7 +30,7 @@ const char* const kMonthNames[16] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "
 
 AnalyzerDevice::AnalyzerDevice(UsbLibrary& usb, Clock& clock, const std::string& product,
                                const std::string& version, const DeviceIdentity::IdentificationBytes& ident)
-    : m_usb(usb), m_clock(clock), m_pDiagnostics(&std::cout) {
+    : m_usb(usb), m_clock(clock), m_pDiagnostics(&std::cerr) {
     Open(product, version, ident);
 }
 
@@ -99,28 +99,64 @@ bool AnalyzerDevice::SendFrame(std::uint8_t* frame) {
 }
 
 bool AnalyzerDevice::ReadReport(std::uint8_t* report) {
+    m_readFailure = ReadFailure::None;
     if (m_nOpenStatus != 0) return false;
     m_usb.HandleCall(m_hDevice);
     // A device that keeps answering with nothing usable must not hold the
     // window: give up after a second of empty, unsequenced or stale reads. The
     // count covers clocks that do not move while we wait (virtual time).
+    m_nStaleReads = m_nUnsequencedReads = m_nEmptyReads = 0;
     const std::uint32_t start = m_clock.TickMs();
     for (int reads = 0; reads < kMaxUnusableReads; ++reads) {
         std::uint32_t got = 0;
-        if (m_usb.Read(m_hDevice, report, P::kReportSize, got) != 0) return false;
+        if (m_usb.Read(m_hDevice, report, P::kReportSize, got) != 0) {
+            m_nFailureErrno = errno;
+            m_readFailure = ReadFailure::Library;
+            return false;
+        }
         if (got != 0) {
-            if (got != P::kReportSize) return false;
+            if (got != P::kReportSize) {
+                m_dwFailureBytes = got;
+                m_readFailure = ReadFailure::WrongLength;
+                return false;
+            }
             const std::uint8_t sequence = report[R::kSequence];
             const bool sequenced = (sequence & P::kSequenceValid) != 0;
             const bool stale = m_nLastSequence != 0 && sequence == m_nLastSequence;
             if (sequenced && !stale) {
                 m_nLastSequence = sequence;
-                return P::Checksum(report, P::kReportSize - 1) == report[R::kChecksum];
+                if (P::Checksum(report, P::kReportSize - 1) == report[R::kChecksum]) return true;
+                m_readFailure = ReadFailure::Checksum;
+                return false;
             }
+            ++(sequenced ? m_nStaleReads : m_nUnsequencedReads);
+        } else {
+            ++m_nEmptyReads;
         }
-        if (m_clock.TickMs() - start >= kUnusableReadWindowMs) return false;
+        if (m_clock.TickMs() - start >= kUnusableReadWindowMs) break;
     }
+    m_readFailure = ReadFailure::NoFreshReport;
     return false;
+}
+
+std::string AnalyzerDevice::LastReadFailure() const {
+    switch (m_readFailure) {
+        case ReadFailure::None:
+            return m_nOpenStatus != 0 ? "the analyzer is not open" : "";
+        case ReadFailure::Library:
+            if (m_nFailureErrno == ETIMEDOUT) return "status read timed out";
+            return std::string("status read failed: ") + std::strerror(m_nFailureErrno);
+        case ReadFailure::WrongLength:
+            return (m_dwFailureBytes < P::kReportSize ? "short read: " : "overlong read: ") +
+                   std::to_string(m_dwFailureBytes) + " bytes for a " + std::to_string(P::kReportSize) +
+                   "-byte status report";
+        case ReadFailure::Checksum:
+            return "status report checksum mismatch";
+        case ReadFailure::NoFreshReport:
+            return "no fresh status report (" + std::to_string(m_nStaleReads) + " stale, " + std::to_string(m_nUnsequencedReads) +
+                   " unsequenced, " + std::to_string(m_nEmptyReads) + " empty reads)";
+    }
+    return "";
 }
 
 bool AnalyzerDevice::SendCommand(std::uint8_t code, std::uint8_t arg1, std::uint8_t arg2) {
@@ -161,8 +197,7 @@ bool AnalyzerDevice::SetCurrentAmps(float amps) {
 bool AnalyzerDevice::ReadStatus() {
     std::uint8_t r[P::kReportSize];
     if (!ReadReport(r)) {
-        const int error = errno;
-        *m_pDiagnostics << std::strerror(error) << "\n";
+        *m_pDiagnostics << LastReadFailure() << "\n";
         return false;
     }
     const std::uint16_t deviceSerial = P::Word(r, R::kDeviceSerial);

@@ -54,8 +54,12 @@ public:
     bool GetCalibrationInfo(std::int32_t& deviceSerial, std::int32_t& calibSerial, char* text,
                             std::size_t size);
 
-    // Where a failed status read reports the system's error text (standard output).
+    // Where a failed status read says why (standard error unless told otherwise).
     void SetDiagnosticStream(std::ostream& out) { m_pDiagnostics = &out; }
+    // Why the last ReadReport returned false, in words: a library failure
+    // (timeout or the system's error text), a short read, a checksum mismatch
+    // or no fresh report in time (stale, unsequenced or empty reads).
+    std::string LastReadFailure() const;
 
     float GetDacOffset() const { return m_fDacOffset; }
     float GetDacSlope() const { return m_fDacSlope; }
@@ -116,6 +120,15 @@ private:
     float m_fTempSensorOffset = 0;
     std::uint16_t m_nDacEcho = 0;
     std::uint8_t m_nOutputBits = 0;
+
+    // Why the last ReadReport failed.
+    enum class ReadFailure { None, Library, WrongLength, Checksum, NoFreshReport };
+    ReadFailure m_readFailure = ReadFailure::None;
+    int m_nFailureErrno = 0;
+    std::uint32_t m_dwFailureBytes = 0;
+    int m_nStaleReads = 0;
+    int m_nUnsequencedReads = 0;
+    int m_nEmptyReads = 0;
 
     // Transport members.
     std::int32_t m_nOpenStatus = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,19 +26,24 @@ int Fail(int libusbError) {
     return 1;
 }
 
+// Where a device is plugged in, as the kernel names it: "1-4.2" is port 2 of
+// the hub on port 4 of bus 1, "usb1" the root hub of bus 1.
+std::string BusPortPath(libusb_device* device) {
+    std::uint8_t ports[8];
+    const int depth = libusb_get_port_numbers(device, ports, sizeof ports);
+    if (depth < 0) return "";
+    std::string name = std::to_string(libusb_get_bus_number(device));
+    if (depth == 0) return "usb" + name;
+    name += "-";
+    for (int i = 0; i < depth; ++i) name += (i ? "." : "") + std::to_string(ports[i]);
+    return name;
+}
+
 // Linux publishes the string descriptors in sysfs, readable without access
 // rights to the device itself.
 bool ReadSysfsString(libusb_device* device, const char* attribute, std::string& text) {
-    std::uint8_t ports[8];
-    const int depth = libusb_get_port_numbers(device, ports, sizeof ports);
-    if (depth < 0) return false;
-    std::string name = std::to_string(libusb_get_bus_number(device));
-    if (depth == 0) {
-        name = "usb" + name;
-    } else {
-        name += "-";
-        for (int i = 0; i < depth; ++i) name += (i ? "." : "") + std::to_string(ports[i]);
-    }
+    const std::string name = BusPortPath(device);
+    if (name.empty()) return false;
     std::ifstream file("/sys/bus/usb/devices/" + name + "/" + attribute);
     if (!file) return false;
     std::getline(file, text);
@@ -46,7 +52,7 @@ bool ReadSysfsString(libusb_device* device, const char* attribute, std::string& 
 
 }  // namespace
 
-LibUsbLibrary::LibUsbLibrary() {
+LibUsbLibrary::LibUsbLibrary(std::string onlyPath) : m_strOnlyPath(std::move(onlyPath)) {
     if (libusb_init(&m_pContext) != 0) m_pContext = nullptr;
 }
 
@@ -62,7 +68,7 @@ LibUsbLibrary::~LibUsbLibrary() {
 void LibUsbLibrary::FreeList() {
     if (m_pList) libusb_free_device_list(m_pList, 1);
     m_pList = nullptr;
-    m_dwListSize = 0;
+    m_devices.clear();
 }
 
 int LibUsbLibrary::CountDevices(std::uint32_t& count) {
@@ -74,14 +80,41 @@ int LibUsbLibrary::CountDevices(std::uint32_t& count) {
         m_pList = nullptr;
         return Fail(static_cast<int>(n));
     }
-    m_dwListSize = static_cast<std::uint32_t>(n);
-    count = m_dwListSize;
+    for (ssize_t i = 0; i < n; ++i)
+        if (m_strOnlyPath.empty() || BusPortPath(m_pList[i]) == m_strOnlyPath) m_devices.push_back(m_pList[i]);
+    count = static_cast<std::uint32_t>(m_devices.size());
     return 0;
 }
 
+std::vector<std::string> LibUsbLibrary::DevicePaths() {
+    std::vector<std::string> paths;
+    libusb_device** list = nullptr;
+    if (!m_pContext) return paths;
+    const ssize_t n = libusb_get_device_list(m_pContext, &list);
+    for (ssize_t i = 0; i < n; ++i) paths.push_back(BusPortPath(list[i]));
+    if (n >= 0) libusb_free_device_list(list, 1);
+    return paths;
+}
+
+bool LibUsbLibrary::IsDevicePath(const std::string& text) {
+    // Digits, one dash, then digits separated by single dots.
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const std::size_t dash = text.find('-');
+    if (dash == std::string::npos || !digits(std::string_view(text).substr(0, dash))) return false;
+    std::string_view ports = std::string_view(text).substr(dash + 1);
+    for (;;) {
+        const std::size_t dot = ports.find('.');
+        if (!digits(ports.substr(0, dot))) return false;
+        if (dot == std::string_view::npos) return true;
+        ports.remove_prefix(dot + 1);
+    }
+}
+
 int LibUsbLibrary::GetDeviceString(std::uint32_t index, char* buffer, int selector) {
-    if (index >= m_dwListSize) return Fail(LIBUSB_ERROR_NOT_FOUND);
-    libusb_device* device = m_pList[index];
+    if (index >= m_devices.size()) return Fail(LIBUSB_ERROR_NOT_FOUND);
+    libusb_device* device = m_devices[index];
     libusb_device_descriptor descriptor{};
     if (const int rc = libusb_get_device_descriptor(device, &descriptor); rc != 0) return Fail(rc);
     const std::uint8_t stringIndex =
@@ -107,8 +140,8 @@ int LibUsbLibrary::GetDeviceString(std::uint32_t index, char* buffer, int select
 }
 
 int LibUsbLibrary::OpenDevice(std::uint32_t index, Handle& handle) {
-    if (index >= m_dwListSize) return Fail(LIBUSB_ERROR_NOT_FOUND);
-    libusb_device* device = m_pList[index];
+    if (index >= m_devices.size()) return Fail(LIBUSB_ERROR_NOT_FOUND);
+    libusb_device* device = m_devices[index];
     libusb_device_handle* h = nullptr;
     if (const int rc = libusb_open(device, &h); rc != 0) return Fail(rc);
 

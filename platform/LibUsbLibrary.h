@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "device/UsbLibrary.h"
 
@@ -9,11 +11,12 @@ struct libusb_context;
 struct libusb_device;
 struct libusb_device_handle;
 
-// The real transport: every attached USB device through libusb; the analyzer
-// is driven through the first bulk OUT and bulk IN endpoints of interface 0.
+// The real transport: every attached USB device through libusb, or only the
+// one at a bus/port path such as "1-4.2"; the analyzer is driven through the
+// first bulk OUT and bulk IN endpoints of interface 0.
 class LibUsbLibrary : public UsbLibrary {
 public:
-    LibUsbLibrary();
+    explicit LibUsbLibrary(std::string onlyPath = "");
     ~LibUsbLibrary() override;
     LibUsbLibrary(const LibUsbLibrary&) = delete;
     LibUsbLibrary& operator=(const LibUsbLibrary&) = delete;
@@ -28,6 +31,11 @@ public:
     int Read(Handle handle, std::uint8_t* data, std::uint32_t size, std::uint32_t& read) override;
     int CloseDevice(Handle handle) override;
 
+    // The bus/port paths of every attached device, in the library's order.
+    std::vector<std::string> DevicePaths();
+    // Whether a text has the form of a bus/port path: BUS-PORT[.PORT]...
+    static bool IsDevicePath(const std::string& text);
+
 private:
     struct OpenDeviceState {
         libusb_device_handle* handle;
@@ -39,9 +47,11 @@ private:
     void FreeList();
     OpenDeviceState* Find(Handle handle);
 
+    std::string m_strOnlyPath;
     libusb_context* m_pContext = nullptr;
     libusb_device** m_pList = nullptr;
-    std::uint32_t m_dwListSize = 0;
+    // The devices of m_pList that the indexes count.
+    std::vector<libusb_device*> m_devices;
     std::map<Handle, OpenDeviceState> m_open;
     Handle m_hNext = 1;
     unsigned m_nReadTimeoutMs = 1000;

@@ -1,5 +1,9 @@
 #include "platform/QtSettingsStore.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "data/TextFormat.h"
 
 namespace {
@@ -13,7 +17,10 @@ QtSettingsStore::QtSettingsStore() : m_settings("Fennmoor", "Fennmoor - Ardan") 
 int QtSettingsStore::GetInt(const std::string& section, const std::string& name, int fallback) {
     const QString key = Key(section, name);
     if (!m_settings.contains(key)) return fallback;
-    return static_cast<int>(LeadingNumber(m_settings.value(key).toString().toStdString()));
+    // A number past what an int holds stops at its limit rather than wrapping.
+    const double value = LeadingNumber(m_settings.value(key).toString().toStdString());
+    if (std::isnan(value)) return fallback;
+    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 void QtSettingsStore::WriteInt(const std::string& section, const std::string& name, int value) {

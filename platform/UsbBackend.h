@@ -8,9 +8,10 @@
 class Clock;
 class UsbLibrary;
 
-// The transport named by a device URI: "usb" (libusb, the default), "sim" (the
-// in-process simulated analyzer) or "unix:PATH" (a peer on a SOCK_SEQPACKET
-// socket).
+// The transport named by a device URI: "usb" (libusb, the default: the first
+// analyzer found), "usb:PATH" (libusb, only the device at that bus/port path),
+// "sim" (the in-process simulated analyzer) or "unix:PATH" (a peer on a
+// SOCK_SEQPACKET socket).
 class UsbBackend {
 public:
     enum class Kind { Usb, Simulator, Socket };
@@ -26,6 +27,8 @@ public:
     // everything but the in-process simulator.
     bool OutlivesProgram() const { return m_kind != Kind::Simulator; }
     const std::string& SocketPath() const { return m_strPath; }
+    // The bus/port path of "usb:PATH"; empty for the first analyzer.
+    const std::string& UsbPath() const { return m_strUsbPath; }
     UsbLibrary& Library() { return *m_pLibrary; }
     // The in-process analyzer, for the "sim" transport only.
     SimulatedAnalyzer* Simulator() { return m_pSimulator.get(); }
@@ -35,6 +38,7 @@ private:
 
     Kind m_kind = Kind::Usb;
     std::string m_strPath;
+    std::string m_strUsbPath;
     std::unique_ptr<SimulatedAnalyzer> m_pSimulator;
     std::unique_ptr<UsbLibrary> m_pLibrary;
 };

@@ -61,6 +61,29 @@ TEST(ProbeCommand, WrongSecondIdentificationStringIsNotFound) {
     EXPECT_EQ(ParseObject(result.out), QJsonObject({{"openStatus", 1}}));
 }
 
+// A failed open or read prints the JSON alone on stdout; stderr says what went wrong.
+TEST(ProbeCommand, FailuresAreNamedOnStderrOnly) {
+    const struct {
+        const char* faults;
+        int openStatus;
+        const char* diagnostic;
+    } cases[] = {
+        {"checksum=1", 8, "status report checksum mismatch"},
+        {"short=1", 8, "short read"},
+        {"stale=1", 0, "stale"},  // the first report is fresh, the open succeeds
+    };
+    for (const auto& c : cases) {
+        const std::string path = SocketPath("fault");
+        SimServerProcess sim({"--listen", "unix:" + path, "--faults", c.faults});
+        const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", "unix:" + path});
+        EXPECT_EQ(result.exitCode, 1) << c.faults;
+        EXPECT_TRUE(result.out.ends_with("}\n")) << result.out;
+        EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
+        EXPECT_EQ(ParseObject(result.out)["openStatus"].toInt(), c.openStatus) << c.faults;
+        EXPECT_NE(result.err.find(c.diagnostic), std::string::npos) << c.faults << ": " << result.err;
+    }
+}
+
 // Identification bytes the firmware does not know get no valid reply.
 TEST(ProbeCommand, IdentificationBytesComeFromTheSettings) {
     const std::string path = SocketPath("ident");
@@ -71,7 +94,7 @@ TEST(ProbeCommand, IdentificationBytesComeFromTheSettings) {
     const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", "unix:" + path},
                                           {"XDG_CONFIG_HOME=" + config.Path().string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.out.find("{\"openStatus\":8}"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out, "{\"openStatus\":8}\n");
 }
 
 TEST(ProbeCommand, NoAnalyzerOnUsb) {
@@ -80,8 +103,20 @@ TEST(ProbeCommand, NoAnalyzerOnUsb) {
     EXPECT_EQ(ParseObject(result.out)["openStatus"].toInt(), 1);
 }
 
+// Without analyzers on USB the list is empty, and a path that holds none is not found.
+TEST(ListCommand, NoAnalyzersOnUsb) {
+    const auto list = ChildProcess::Run({DRAVIK_CLI_PATH, "list"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, "{\"analyzers\":[]}\n");
+    const auto probe = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", "usb:9-9.9"});
+    EXPECT_EQ(probe.exitCode, 1);
+    EXPECT_EQ(probe.out, "{\"openStatus\":1}\n");
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "list", "extra"}).exitCode, 2);
+}
+
 TEST(ProbeCommand, UsageErrors) {
     EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", "serial:/dev/x"}).exitCode, 2);
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", "usb:4"}).exitCode, 2);
     EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--bogus"}).exitCode, 2);
     EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "frobnicate"}).exitCode, 2);
     EXPECT_EQ(ChildProcess::Run({DRAVIK_SIM_PATH, "--listen", "tcp:1"}).exitCode, 2);

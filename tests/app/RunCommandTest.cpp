@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include <QJsonArray>
@@ -13,6 +14,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SimServerProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -61,10 +63,36 @@ TEST_F(RunCommand, FullDischargeOnVirtualTime) {
     const auto result = ChildProcess::Run(Run({"--simulate", "--virtual-time"}), Env());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "Test Complete\n");
+    EXPECT_EQ(result.err, "");  // no progress on a pipe
     const QJsonObject test = InfoOf(Out());
     EXPECT_EQ(test["name"].toString(), "Pack 1");
     ExpectFullDischarge(test, 3.6);
     EXPECT_NEAR(test["testedAh"].toDouble(), 2.0, 0.1);
+}
+
+// --progress: one JSON object a second on stderr, stdout as ever.
+TEST_F(RunCommand, ProgressAsJsonLines) {
+    const auto result = ChildProcess::Run(Run({"--simulate", "--virtual-time", "--progress"}), Env());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "Test Complete\n");
+    std::vector<QJsonObject> lines;
+    std::istringstream err(result.err);
+    for (std::string line; std::getline(err, line);) {
+        QJsonParseError error{};
+        lines.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line), &error).object());
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << line;
+    }
+    ASSERT_GT(lines.size(), 100u);
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["elapsed"].toInt(), lines[i - 1]["elapsed"].toInt() + 1) << i;
+        EXPECT_EQ(lines[i]["state"].toString(), "running");
+    }
+    const QJsonObject& last = LAST_OF(lines);
+    EXPECT_EQ(last["state"].toString(), "stopped");
+    const QJsonObject test = InfoOf(Out());
+    EXPECT_NEAR(last["ampHours"].toDouble(), test["testedAh"].toDouble(), 0.01);
+    EXPECT_NEAR(last["volts"].toDouble(), 3.6, 0.2);
+    EXPECT_NEAR(lines[lines.size() / 2]["amps"].toDouble(), 1.0, 0.05);
 }
 
 TEST_F(RunCommand, RefusalsExitWithTheirMessage) {

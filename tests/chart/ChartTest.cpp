@@ -2,6 +2,7 @@
 
 #include "chart/AmpHourTicks.h"
 #include "chart/VoltageTicks.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -56,10 +57,10 @@ TEST(ChartTicks, VoltageStepsForTheExampleRanges) {
         EXPECT_EQ(t.minor, c.minor) << c.top - c.bottom;
     }
     const VoltageTicks t = VoltageTicks::For(9.4, 12.6);
-    EXPECT_NEAR(t.majors.front(), 9.5, 1e-9);
-    EXPECT_NEAR(t.majors.back(), 12.5, 1e-9);
-    EXPECT_NEAR(t.minors.front(), 9.4, 1e-9);
-    EXPECT_LT(t.minors.back(), 12.6);
+    EXPECT_NEAR(FIRST_OF(t.majors), 9.5, 1e-9);
+    EXPECT_NEAR(LAST_OF(t.majors), 12.5, 1e-9);
+    EXPECT_NEAR(FIRST_OF(t.minors), 9.4, 1e-9);
+    EXPECT_LT(LAST_OF(t.minors), 12.6);
 }
 
 TEST(ChartTicks, AmpHourStepsAndLabels) {
@@ -92,13 +93,15 @@ TEST_F(ChartTest, ScalesAndGridlinesStrictlyInside) {
     }
     // 3.5 to 5.5 in halves: the bottom and the top get numbers only.
     ASSERT_EQ(voltLines.size(), 5u);
-    EXPECT_EQ(voltLines.front(), 437 - view.VoltOffset(3.5));
-    EXPECT_EQ(voltLines.back(), 437 - view.VoltOffset(5.5));
+    EXPECT_EQ(FIRST_OF(voltLines), 437 - view.VoltOffset(3.5));
+    EXPECT_EQ(LAST_OF(voltLines), 437 - view.VoltOffset(5.5));
     for (int x : ahLines) {
         EXPECT_GT(x, 63);
         EXPECT_LT(x, 795);
     }
     EXPECT_GE(ahLines.size(), 10u);
+    ASSERT_NE(s.Text("4.0"), nullptr);
+    ASSERT_NE(s.Text("0.60"), nullptr);
     const auto& label = *s.Text("4.0");
     EXPECT_EQ(label.points[0], (Point{63 - 3 - 2, 437 - view.VoltOffset(4.0) - 7}));  // centred on its line
     EXPECT_EQ(label.align, DrawSurface::kRight | DrawSurface::kTop);
@@ -417,7 +420,7 @@ TEST_F(ChartTest, RepaintOfTheNewestSegmentDrawsOnlyItsNeighbourhood) {
     const auto curves = part.Of("polyline");
     ASSERT_EQ(curves.size(), 1u);
     EXPECT_LT(curves[0].points.size(), 200u);
-    EXPECT_EQ(curves[0].points.back(), (Point{x, 437 - view.VoltOffset(5.0 - 20000 * 1e-5)}));
+    EXPECT_EQ(LAST_OF(curves[0].points), (Point{x, 437 - view.VoltOffset(5.0 - 20000 * 1e-5)}));
 }
 
 TEST_F(ChartTest, EmptyDocumentGoesBackToAutomatic) {

@@ -2,6 +2,7 @@
 
 #include "chart/RemoveTestMenu.h"
 #include "data/PlotPalette.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ TEST_F(PrintTest, DetailsContinueOnTheNextPage) {
     const auto firstHeadings = Headings(first);
     ASSERT_FALSE(firstHeadings.empty());
     const auto* heading = first.Text("Pack 1:");
+    ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->points[0], (Point{450, 3200 + 150}));
 
     const RecordingSurface& second = pages[1];
@@ -65,12 +67,14 @@ TEST_F(PrintTest, DetailsContinueOnTheNextPage) {
     EXPECT_TRUE(second.Of("rect").empty());
     const auto secondHeadings = Headings(second);
     ASSERT_FALSE(secondHeadings.empty());
-    EXPECT_EQ(secondHeadings.front(), "Pack " + std::to_string(firstHeadings.size() + 1) + ":");
-    EXPECT_EQ(second.Text(secondHeadings.front())->points[0], (Point{450, 750}));  // at the top margin
+    EXPECT_EQ(FIRST_OF(secondHeadings), "Pack " + std::to_string(firstHeadings.size() + 1) + ":");
+    const auto* secondHeading = second.Text(FIRST_OF(secondHeadings));
+    ASSERT_NE(secondHeading, nullptr);
+    EXPECT_EQ(secondHeading->points[0], (Point{450, 750}));  // at the top margin
     // Where page 1 ran out is where the first test that did not fit would have gone.
     EXPECT_EQ(more->points[0].x, 450);
     EXPECT_EQ(firstHeadings.size() + secondHeadings.size(), 5u);
-    EXPECT_EQ(secondHeadings.back(), "Pack 5:");
+    EXPECT_EQ(LAST_OF(secondHeadings), "Pack 5:");
 }
 
 // A test's details go on a page only when their bottom is at least an inch
@@ -146,9 +150,9 @@ TEST_F(PrintTest, MonochromeAgainstColour) {
     AddTests(2);
     view.m_bShowCutoffLine = true;
     doc.Current()->cutoffOn = 1;
-    const RecordingSurface colour = PrintAll(false)[0];
-    const RecordingSurface mono = PrintAll(true)[0];
-    const auto frameBrush = [](const RecordingSurface& s) { return s.Of("rect")[0].brush.colour; };
+    const RecordingSurface colour = FIRST_OF(PrintAll(false));
+    const RecordingSurface mono = FIRST_OF(PrintAll(true));
+    const auto frameBrush = [](const RecordingSurface& s) { return FIRST_OF(s.Of("rect")).brush.colour; };
     EXPECT_EQ(frameBrush(colour), Rgb(255, 255, 240));
     EXPECT_EQ(frameBrush(mono), Rgb(255, 255, 255));
     const auto count = [](const RecordingSurface& s, auto pred) {
@@ -195,7 +199,7 @@ TEST_F(PrintTest, OversizedDetailsAreClippedAndTheJobEnds) {
         }
     }
     EXPECT_GT(clipped, 10);
-    EXPECT_NE(pages.back().Text("Pack 1:"), nullptr);
+    EXPECT_NE(LAST_OF(pages).Text("Pack 1:"), nullptr);
 }
 
 // Print preview may draw a page again after later ones: it shows the same tests.
@@ -225,7 +229,7 @@ TEST_F(ChartTest, RemoveTestMenuFollowsTheTests) {
     EXPECT_TRUE(entries[10].enabled);
     EXPECT_FALSE(entries[11].enabled);  // no command from the twelfth on
     RemoveTestMenu::OnRemoveTest(doc, 60001);
-    EXPECT_EQ(doc.TestCount(), 11u);
+    ASSERT_EQ(doc.TestCount(), 11u);
     EXPECT_EQ(doc.Tests()[1]->name, "T3");
     EXPECT_EQ(doc.Current(), doc.Tests()[0].get());
     RemoveTestMenu::OnRemoveTest(doc, 60011);  // beyond the handled ids: nothing

@@ -5,6 +5,7 @@
 #include "control/AppMessages.h"
 #include "device/Conversions.h"
 #include "device/DeviceProtocol.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -37,16 +38,16 @@ TEST_F(ControlTest, CutoffStopsTheTestAndTheFanRunsOn) {
     while (Running()) Tick();
     const TestRun& t = *doc->Current();
     ASSERT_GT(t.samples.size(), 100u);
-    EXPECT_LE(t.samples.back().volts, 3.6);
-    for (std::size_t i = 0; i + 1 < t.samples.size(); ++i) ASSERT_GT(t.samples[i].volts, 3.6) << i;
-    EXPECT_DOUBLE_EQ(t.testedAh, t.samples.back().seconds * 0.5 / 3600);
+    EXPECT_LE(double{LAST_OF(t.samples).volts}, 3.6);  // copied: packed volts lie unaligned
+    for (std::size_t i = 0; i + 1 < t.samples.size(); ++i) ASSERT_GT(double{t.samples[i].volts}, 3.6) << i;
+    EXPECT_DOUBLE_EQ(t.testedAh, LAST_OF(t.samples).seconds * 0.5 / 3600);
     ASSERT_FALSE(prompter.shown.empty());
-    EXPECT_EQ(prompter.shown.back().text, "Test Complete");
-    EXPECT_EQ(prompter.shown.back().icon, Prompter::Icon::Information);
+    EXPECT_EQ(LAST_OF(prompter.shown).text, "Test Complete");
+    EXPECT_EQ(LAST_OF(prompter.shown).icon, Prompter::Icon::Information);
     EXPECT_EQ(frame->nameBox, "");
     EXPECT_EQ(sim->Dac(), 0);
     EXPECT_EQ(sim->Outputs() & P::kLed2, 0);
-    EXPECT_EQ(frame->runningIcons.back(), false);
+    EXPECT_EQ(LAST_OF(frame->runningIcons), false);
 
     Tick(1780);  // the fan stays on for 180 s after the last running second
     EXPECT_TRUE(sim->Outputs() & P::kFan);
@@ -69,8 +70,8 @@ TEST_F(ControlTest, DeviceTemperatureAtTheLimitStopsTheTest) {
     Tick(10);
     EXPECT_FALSE(Running());
     EXPECT_EQ(Keys().size(), logged);  // stopped before logging
-    EXPECT_EQ(prompter.shown.back().text, AppMessages::k135);
-    EXPECT_EQ(prompter.shown.back().icon, Prompter::Icon::Stop);
+    EXPECT_EQ(LAST_OF(prompter.shown).text, AppMessages::k135);
+    EXPECT_EQ(LAST_OF(prompter.shown).icon, Prompter::Icon::Stop);
 }
 
 TEST_F(ControlTest, BatteryTemperatureLimitInCelsius) {
@@ -85,8 +86,8 @@ TEST_F(ControlTest, BatteryTemperatureLimitInCelsius) {
     sim->HoldBatteryTemp(60.0);  // 140 F, a point of the probe table
     Tick(30);
     EXPECT_FALSE(Running());
-    EXPECT_EQ(prompter.shown.back().text, AppMessages::k142);
-    EXPECT_EQ(prompter.shown.back().icon, Prompter::Icon::Stop);
+    EXPECT_EQ(LAST_OF(prompter.shown).text, AppMessages::k142);
+    EXPECT_EQ(LAST_OF(prompter.shown).icon, Prompter::Icon::Stop);
 }
 
 TEST_F(ControlTest, WithoutAProbeTheBatteryLimitIsIgnored) {

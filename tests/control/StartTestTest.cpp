@@ -6,6 +6,7 @@
 #include "control/AppMessages.h"
 #include "data/PlotPalette.h"
 #include "device/DeviceProtocol.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_P(StartRefusal, StopsWithItsMessage) {
     }
     EXPECT_FALSE(started);
     ASSERT_FALSE(prompter.shown.empty());
-    EXPECT_EQ(prompter.shown.back().text, GetParam().message);
+    EXPECT_EQ(LAST_OF(prompter.shown).text, GetParam().message);
     EXPECT_EQ(doc->TestCount(), 0u);
     if (app->m_pDevice) {
         EXPECT_EQ(sim->Outputs() & DeviceProtocol::kLed2, 0);
@@ -150,7 +151,7 @@ TEST_F(ControlTest, MinimumCurrentOutsideDaMode) {
     Connect();
     SetBar(NiMH, 4, 2.0f, 0.49f, 3.6f);
     EXPECT_FALSE(Start());
-    EXPECT_EQ(prompter.shown.back().text,
+    EXPECT_EQ(LAST_OF(prompter.shown).text,
               "The Test Amps you specified is below the minimum value for the Ardan device.\n\nPlease choose a "
               "value of 0.50 or above.");
     Build(DefaultOptions());  // in DA current mode 0.49 A is fine
@@ -164,8 +165,8 @@ TEST_F(ControlTest, YesToTheWarningsStartsTheTest) {
     frame->bar.testAmps = 10.5f;
     prompter.answers = {Prompter::Answer::Yes};
     EXPECT_TRUE(Start());
-    EXPECT_EQ(prompter.shown.back().buttons, Prompter::Buttons::YesNo);
-    EXPECT_EQ(prompter.shown.back().icon, Prompter::Icon::Exclamation);
+    EXPECT_EQ(LAST_OF(prompter.shown).buttons, Prompter::Buttons::YesNo);
+    EXPECT_EQ(LAST_OF(prompter.shown).icon, Prompter::Icon::Exclamation);
 }
 
 TEST_F(ControlTest, StartMakesTheTestAndSwitchesItOn) {
@@ -179,7 +180,7 @@ TEST_F(ControlTest, StartMakesTheTestAndSwitchesItOn) {
     EXPECT_FALSE(app->m_bAutoRange);
     EXPECT_EQ(app->m_tStart, clock.WallSeconds() + 5);
     EXPECT_EQ(app->m_nStartMs, clock.ElapsedMs() + 5000);
-    EXPECT_EQ(frame->runningIcons.back(), true);
+    EXPECT_EQ(LAST_OF(frame->runningIcons), true);
     EXPECT_EQ(sim->Outputs() & (DeviceProtocol::kFan | DeviceProtocol::kLed2),
               DeviceProtocol::kFan | DeviceProtocol::kLed2);
     EXPECT_NEAR(sim->LoadAmps(), 1.0, 0.02);
@@ -240,8 +241,8 @@ TEST_F(ControlTest, DiscardThenAFanFailureLeavesAnEmptyDocument) {
     frame->nameBox = "Next";
     frame->previousTestChoice = FrameHooks::kDiscardPrevious;
     EXPECT_FALSE(Start());
-    EXPECT_EQ(prompter.shown.back().text, AppMessages::k132);
-    EXPECT_EQ(prompter.shown.back().icon, Prompter::Icon::Stop);
+    EXPECT_EQ(LAST_OF(prompter.shown).text, AppMessages::k132);
+    EXPECT_EQ(LAST_OF(prompter.shown).icon, Prompter::Icon::Stop);
     EXPECT_EQ(doc->TestCount(), 0u);
     EXPECT_TRUE(sim->Outputs() & DeviceProtocol::kFan);  // the fan command stands
 }

@@ -60,7 +60,8 @@ TEST(Archive, ValuesAreLittleEndianAndEndOfFileIsReported) {
     EXPECT_EQ(static_cast<unsigned char>(b[0]), 0xFE);
     EXPECT_EQ(static_cast<unsigned char>(b[4]), 0x33);
     EXPECT_EQ(static_cast<unsigned char>(b[15]), 0x3F);
-    Archive in(b.substr(0, 14));
+    const std::string shortened = b.substr(0, 14);  // the archive reads bytes that outlive it
+    Archive in(shortened);
     EXPECT_EQ(in.ReadInt32(), -2);
     EXPECT_EQ(in.ReadUInt32(), 0x00112233u);
     try {

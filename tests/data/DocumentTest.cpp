@@ -6,6 +6,7 @@
 #include <random>
 
 #include "data/PlotPalette.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST_F(DocTest, AddTestMakesTheMeasuredTest) {
     EXPECT_EQ(doc.GetPathName(), folder.File("Pack 3.bt1"));
     EXPECT_EQ(doc.GetTitle(), "Pack 3.bt1");
     ASSERT_FALSE(recent.Entries().empty());
-    EXPECT_EQ(recent.Entries().front(), folder.File("Pack 3.bt1"));
+    EXPECT_EQ(FIRST_OF(recent.Entries()), folder.File("Pack 3.bt1"));
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(view.hints, std::vector<long>{0});
 }
@@ -63,10 +64,10 @@ TEST_F(DocTest, RemoveTestByName) {
     doc.RemoveTestByName("A");  // the first of two
     EXPECT_EQ(Names(), (std::vector<std::string>{"B", "A", "C"}));
     doc.RemoveTestByName("A");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"B", "C"}));
+    ASSERT_EQ(Names(), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(doc.Current(), doc.Tests()[0].get());
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(view.hints.back(), 0);
+    EXPECT_EQ(LAST_OF(view.hints), 0);
 }
 
 struct RangeCase {
@@ -132,7 +133,7 @@ TEST_F(DocTest, NewDocumentEmptiesTheSet) {
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetPathName(), "");
     EXPECT_EQ(host.testName, "");
-    EXPECT_EQ(view.hints.back(), 0);
+    EXPECT_EQ(LAST_OF(view.hints), 0);
 }
 
 TEST_F(DocTest, SaveAlwaysAsksAndNamesTheTestAfterTheFile) {
@@ -216,6 +217,7 @@ TEST_F(DocTest, OverlayAddsOpenReplaces) {
     const std::string b = Write("b.bt1", FileOf({MakeRun("B")}));
     dialogs.Choose(a);
     ASSERT_TRUE(doc.OnFileOverlay());
+    ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].title, "Open");
     EXPECT_TRUE(dialogs.requests[0].fileMustExist);
     EXPECT_EQ(dialogs.requests[0].filter, "BatteryTests (*.bt1)|*.bt1||");
@@ -239,8 +241,8 @@ TEST_F(DocTest, OverlayOfAModifiedDocumentAsksToSave) {
     prompter.answers = {Prompter::Answer::Cancel};
     dialogs.Choose(a);
     EXPECT_FALSE(doc.OnFileOverlay());
-    EXPECT_EQ(prompter.shown.back().text, "Save changes to T.bt1?");
-    EXPECT_EQ(prompter.shown.back().buttons, Prompter::Buttons::YesNoCancel);
+    EXPECT_EQ(LAST_OF(prompter.shown).text, "Save changes to T.bt1?");
+    EXPECT_EQ(LAST_OF(prompter.shown).buttons, Prompter::Buttons::YesNoCancel);
     EXPECT_EQ(doc.TestCount(), 1u);
     prompter.answers = {Prompter::Answer::No};
     dialogs.Choose(a);
@@ -262,7 +264,7 @@ TEST_F(DocTest, RecentFileThatIsDamagedKeepsTheChart) {
     recent.Add(bad);
     EXPECT_FALSE(doc.OpenRecentFile(0));
     EXPECT_EQ(Names(), std::vector<std::string>{"G"});
-    EXPECT_EQ(recent.Entries().front(), folder.File("good.bt1"));
+    EXPECT_EQ(FIRST_OF(recent.Entries()), folder.File("good.bt1"));
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Unexpected file format."});
 }
 

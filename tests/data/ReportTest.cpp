@@ -136,6 +136,8 @@ TEST_P(ExportRule, ChoosesTheLayout) {
     host.folder = "/elsewhere";
     dialogs.Choose(folder.File(GetParam().chosen), GetParam().filter);
     ASSERT_TRUE(doc.OnFileExport());
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    ASSERT_EQ(doc.TestCount(), 2u);
     EXPECT_EQ(dialogs.requests[0].fileName, "t");
     EXPECT_EQ(dialogs.requests[0].filter, "Comma-Separated Values (*.csv)|*.csv|Text Files (*.txt)|*.txt||");
     EXPECT_EQ(dialogs.requests[0].defaultExtension, "");

@@ -5,12 +5,14 @@
 #include <random>
 
 #include "data/SampleSet.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
 std::vector<std::pair<int, double>> Contents(const SampleSet& set) {
     std::vector<std::pair<int, double>> out;
-    for (const Sample& s : set) out.emplace_back(s.seconds, s.volts);
+    // Copies: a packed sample's volts lie unaligned, no reference may bind to them.
+    for (const Sample& s : set) out.emplace_back(s.seconds, double{s.volts});
     return out;
 }
 
@@ -48,7 +50,7 @@ TEST(SampleSet, CostsTwelveBytesASamplePlusOneBlock) {
     for (int i = 0; i < 100000; ++i) set.Insert(i, 1.0);
     EXPECT_LE(set.MemoryBytes(), 100000 * 12 + SampleSet::kBlockSamples * 12 + 4096);
     EXPECT_LE(static_cast<double>(set.MemoryBytes()) / set.size(), 16.0);
-    EXPECT_EQ(set.back().seconds, 99999);
+    EXPECT_EQ(LAST_OF(set).seconds, 99999);
     EXPECT_EQ(set[SampleSet::kBlockSamples].seconds, static_cast<int>(SampleSet::kBlockSamples));
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/PlotPalette.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_P(DamagedFile, IsRejectedAndTheChartStays) {
     EXPECT_EQ(Names(), std::vector<std::string>{"A"});
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.GetTitle(), "before.bt1");
-    EXPECT_EQ(prompter.shown.back().text, "Unexpected file format.");
+    EXPECT_EQ(LAST_OF(prompter.shown).text, "Unexpected file format.");
 }
 
 std::string Patch(std::string bytes, std::size_t at, const std::string& with) {
@@ -107,19 +108,20 @@ TEST_F(DocTest, NegativeSampleCountAndRepeatedSeconds) {
     ASSERT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
     EXPECT_TRUE(doc.Tests()[0]->samples.empty());
     ASSERT_EQ(doc.Tests()[1]->samples.size(), 1u);
-    EXPECT_DOUBLE_EQ(doc.Tests()[1]->samples.front().volts, 2.5);
+    EXPECT_DOUBLE_EQ(FIRST_OF(doc.Tests()[1]->samples).volts, 2.5);
 }
 
 TEST_F(DocTest, LoadedTestsTakePaletteColoursByPosition) {
     std::vector<TestRun> three = {MakeRun("1"), MakeRun("2"), MakeRun("3")};
     for (TestRun& r : three) r.colour = 0x123456;
     ASSERT_EQ(doc.OpenDocumentFile(Write("a.bt1", FileOf(three))), DocumentBase::OpenOutcome::Opened);
+    ASSERT_EQ(doc.TestCount(), 3u);
     EXPECT_EQ(doc.Current(), doc.Tests()[2].get());
     ASSERT_EQ(doc.OpenDocumentFile(Write("b.bt1", FileOf(three))), DocumentBase::OpenOutcome::Opened);
     ASSERT_EQ(doc.TestCount(), 6u);
     for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(doc.Tests()[i]->colour, PlotPalette::kColours[i]) << i;
     EXPECT_EQ(PlotPalette::kColours[4], 0x00800080u);  // (128, 0, 128)
-    EXPECT_EQ(view.hints.back(), 0);
+    EXPECT_EQ(LAST_OF(view.hints), 0);
 }
 
 TEST_F(DocTest, ZeroLengthFileHoldsNoTests) {

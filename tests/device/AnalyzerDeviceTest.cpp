@@ -8,6 +8,7 @@
 #include "platform/VirtualClock.h"
 #include "tests/support/ScriptedUsbLibrary.h"
 #include "tests/support/TestReport.h"
+#include "tests/support/Checked.h"
 
 namespace R = DeviceProtocol::Report;
 using Frame = std::array<std::uint8_t, 18>;
@@ -118,7 +119,7 @@ TEST_F(DeviceTest, SendFrameStoresChecksumOfZeroBodyAsAA) {
     std::uint8_t frame[18] = {};
     ASSERT_TRUE(device->SendFrame(frame));
     EXPECT_EQ(frame[17], 0xAA);
-    EXPECT_EQ(usb.frames.back()[17], 0xAA);
+    EXPECT_EQ(LAST_OF(usb.frames)[17], 0xAA);
     EXPECT_EQ((std::vector<std::string>{"write", "handle"}), usb.calls);
 }
 
@@ -303,14 +304,29 @@ TEST_F(DeviceTest, ReadStatusDecodesEveryField) {
     EXPECT_NEAR(device->GetCurrentAmps(), (500 - 1.2) / 24.8, 1e-4);
 }
 
-TEST_F(DeviceTest, FailedStatusReadKeepsTheReadingsAndReportsTheError) {
-    auto device = Open(TestReport().Count(R::kVolts10, 600).Bytes());
-    usb.whenEmpty = {9, {}};
-    errno = EIO;
-    EXPECT_FALSE(device->ReadStatus());
-    EXPECT_EQ(device->Get10VCount(), 600);
-    EXPECT_EQ(diagnostics.str().back(), '\n');
-    EXPECT_GT(diagnostics.str().size(), 1u);
+// The diagnostic names what went wrong, not whatever errno happens to hold.
+TEST_F(DeviceTest, FailedStatusReadKeepsTheReadingsAndNamesTheFailure) {
+    const struct {
+        A answer;
+        std::string text;
+    } cases[] = {
+        {A{1, {}, ETIMEDOUT}, "status read timed out\n"},
+        {A{1, {}, EPIPE}, std::string("status read failed: ") + std::strerror(EPIPE) + "\n"},
+        {A{0, std::vector<std::uint8_t>(12, 0x81)}, "short read: 12 bytes for a 48-byte status report\n"},
+        {A{0, std::vector<std::uint8_t>(64, 0x81)}, "overlong read: 64 bytes for a 48-byte status report\n"},
+        {A{0, Marked(1, 0x82, true)}, "status report checksum mismatch\n"},
+        {A{0, Marked(1, 0x81)}, "no fresh status report (10000 stale, 0 unsequenced, 0 empty reads)\n"},
+    };
+    for (const auto& c : cases) {
+        auto device = Open(TestReport().Count(R::kVolts10, 600).Bytes());
+        diagnostics.str("");
+        usb.reads = {c.answer};
+        usb.whenEmpty = c.answer;
+        errno = ENOENT;  // left over from something else: never the reason given
+        EXPECT_FALSE(device->ReadStatus());
+        EXPECT_EQ(device->Get10VCount(), 600);
+        EXPECT_EQ(diagnostics.str(), c.text);
+    }
 }
 
 TEST_F(DeviceTest, ZeroCalibrationCountsKeepTheScaleInForce) {

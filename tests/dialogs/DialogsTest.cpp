@@ -17,6 +17,7 @@
 #include "dialogs/UpDownControl.h"
 #include "platform/QtFileDialogs.h"
 #include "tests/support/RecordingPrompter.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(PreferencesDialog, ProbeDecidesWhatCanBeChanged) {
     EXPECT_TRUE(with.Limit()->isEnabled());
     with.Limit()->setText("hot");
     with.accept();
-    EXPECT_EQ(prompter.shown.back().text, "Please enter a number.");
+    EXPECT_EQ(LAST_OF(prompter.shown).text, "Please enter a number.");
     EXPECT_NE(with.result(), QDialog::Accepted);
 }
 
@@ -98,7 +99,7 @@ TEST(CalibrateTempDialog, EditsKeptInStepAndRanges) {
     CCalibrateTempDialog noProbe(999.0f, 999.0f, prompter);
     prompter.shown.clear();
     noProbe.accept();
-    EXPECT_EQ(prompter.shown.front().text, "Please enter a number between -10 and 100.");
+    EXPECT_EQ(FIRST_OF(prompter.shown).text, "Please enter a number between -10 and 100.");
 }
 
 TEST(LabCalibrateDialog, AcceptsMinusHundredToHundred) {
@@ -113,7 +114,7 @@ TEST(LabCalibrateDialog, AcceptsMinusHundredToHundred) {
     }
     dialog.OffsetEdit()->setText("101");
     dialog.accept();
-    EXPECT_EQ(prompter.shown.back().text, "Please enter an integer between -100 and 100.");
+    EXPECT_EQ(LAST_OF(prompter.shown).text, "Please enter an integer between -100 and 100.");
     EXPECT_EQ(dialog.Offset(), 100);
     dialog.OffsetEdit()->setText("99");
     dialog.UpDown()->Step(+1);

@@ -14,6 +14,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunFiles.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(LabelsTest, GeometryOnA600DpiSheet) {
 
     job.prototype.offsetX = job.prototype.offsetY = 0;
     ASSERT_EQ(printer.PrintLabelSheets({FileWith("one", 1)}), LabelPrinter::Outcome::Printed);
-    const auto& texts = job.sheets[0].Of("text");
+    const auto texts = FIRST_OF(job.sheets).Of("text");
     ASSERT_EQ(texts.size(), 4u);  // the title and three label lines: no tested capacity
     EXPECT_EQ(texts[0].points[0], (Point{114 + 75, 300 + (600 - 4 * 90) / 2}));  // centred in the row
     EXPECT_EQ(texts[0].clip, (DrawSurface::Rect{189, 420, 114 + 1578, 900}));
@@ -88,8 +89,9 @@ TEST_F(LabelsTest, EmptyFilesAddNothingAndOrderIsKept) {
     LabelPrinter printer(job, prompter);
     ASSERT_EQ(printer.PrintLabelSheets({FileWith("b", 1), FileWith("empty", 0), FileWith("a", 1)}),
               LabelPrinter::Outcome::Printed);
-    const auto texts = job.sheets[0].Of("text");
-    ASSERT_EQ(Titles(job)[0].size(), 2u);
+    const auto texts = FIRST_OF(job.sheets).Of("text");
+    ASSERT_EQ(FIRST_OF(Titles(job)).size(), 2u);
+    ASSERT_EQ(texts.size(), 8u);  // two labels of four lines
     EXPECT_EQ(texts[1].text.substr(0, 2), "b1");
     EXPECT_EQ(texts[5].text.substr(0, 2), "a1");
     EXPECT_EQ(texts[4].points[0].x, 114 + 1650 + 75);  // the second position, not the third
@@ -107,7 +109,8 @@ TEST_F(LabelsTest, LongTextIsCutAtTheRowsBottom) {
     runs[0].name = name;
     WriteFile(folder.File("long.bt1"), FileOf(runs));
     LabelPrinter(job, prompter).PrintLabelSheets({folder.File("long.bt1")});
-    const auto texts = job.sheets[0].Of("text");
+    const auto texts = FIRST_OF(job.sheets).Of("text");
+    ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0].points[0].y, 300);  // starts at the row's top
     for (const auto& op : texts) {
         EXPECT_EQ(op.clip.bottom, 900);
@@ -125,7 +128,7 @@ TEST_F(LabelsTest, UnreadableFileCancelsTheJob) {
     EXPECT_FALSE(job.ended);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Unexpected file format."});
     EXPECT_EQ(LabelPrinter(job, prompter).PrintLabelSheets({folder.File("gone.bt1")}), LabelPrinter::Outcome::Stopped);
-    EXPECT_EQ(prompter.shown.back().text, folder.File("gone.bt1") + " was not found.");
+    EXPECT_EQ(LAST_OF(prompter.shown).text, folder.File("gone.bt1") + " was not found.");
     RecordingLabelJob cancelled;
     cancelled.start = LabelJob::Start::Cancelled;
     EXPECT_EQ(LabelPrinter(cancelled, prompter).PrintLabelSheets({FileWith("x", 1)}), LabelPrinter::Outcome::Cancelled);
@@ -160,7 +163,7 @@ protected:
         });
     }
     void Select(QListWidget* list, const QString& text) {
-        list->setCurrentItem(list->findItems(text, Qt::MatchExactly).front());
+        list->setCurrentItem(FIRST_OF(list->findItems(text, Qt::MatchExactly)));
     }
     ScriptedFileDialogs dialogs;
     LabelJob::Start start = LabelJob::Start::Started;
@@ -215,7 +218,8 @@ TEST_F(ChooseLabels, CountsAndOrderOfChoice) {
     d->OnAdd();
     d->accept();
     ASSERT_EQ(jobs.size(), 1u);
-    const auto texts = jobs[0]->sheets[0].Of("text");
+    const auto texts = FIRST_OF(jobs[0]->sheets).Of("text");
+    ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[1].text.substr(0, 2), "b1");  // in the order chosen, not the list's
     EXPECT_EQ(d->result(), QDialog::Accepted);
 }
@@ -229,8 +233,8 @@ TEST_F(ChooseLabels, FoldersCombineAndNothingIsChosenTwice) {
     EXPECT_EQ(d->Available()->count(), 0);
     dialogs.Choose(other.Path().string());
     d->OnFolder();
-    EXPECT_EQ(dialogs.requests.back().title, "Choose a folder");
-    EXPECT_TRUE(dialogs.requests.back().chooseFolder);
+    EXPECT_EQ(LAST_OF(dialogs.requests).title, "Choose a folder");
+    EXPECT_TRUE(LAST_OF(dialogs.requests).chooseFolder);
     EXPECT_EQ(d->FolderCaption(), QString::fromStdString(other.Path().filename().string()));
     d->OnAddAll();
     EXPECT_EQ(d->Summary(), "Selected 2 tests in 2 files");
@@ -354,7 +358,7 @@ TEST_F(ChooseLabels, AnUnreadableFileKeepsTheDialogOpen) {
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_TRUE(jobs[0]->aborted);
     EXPECT_NE(d->result(), QDialog::Accepted);
-    EXPECT_EQ(prompter.shown.back().text, "Unexpected file format.");
+    EXPECT_EQ(LAST_OF(prompter.shown).text, "Unexpected file format.");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "mainwnd/ChartViewWidget.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunFiles.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -217,8 +218,8 @@ TEST_F(FrameTest, AboutAndMissingHelp) {
     EXPECT_EQ(dialogs.aboutVersion, "Fennmoor - Ardan Version 1.0.8.1");
     EXPECT_EQ(dialogs.aboutDevice, "not connected");
     frame->Action(C::kHelpContents)->trigger();
-    EXPECT_EQ(prompter.shown.back().text, AppMessages::k139);
-    EXPECT_EQ(prompter.shown.back().icon, Prompter::Icon::Exclamation);
+    EXPECT_EQ(LAST_OF(prompter.shown).text, AppMessages::k139);
+    EXPECT_EQ(LAST_OF(prompter.shown).icon, Prompter::Icon::Exclamation);
 }
 
 // From the settings bar to a saved, reopened and overlaid chart.
@@ -235,7 +236,7 @@ TEST_F(FrameTest, EndToEndRunSaveReopenOverlay) {
     for (int i = 0; i < 40000 && app->GetTestState() == TestState::Running; ++i) Tick();
     ASSERT_EQ(app->GetTestState(), TestState::Stopped);
     ASSERT_FALSE(prompter.shown.empty());
-    EXPECT_EQ(prompter.shown.back().text, "Test Complete");
+    EXPECT_EQ(LAST_OF(prompter.shown).text, "Test Complete");
     EXPECT_TRUE(Bar().IsTestNameEmpty());
     const TestRun& first = *doc->Current();
     EXPECT_GT(first.testedAh, 0.15);
@@ -284,7 +285,7 @@ TEST_F(FrameTest, ClosingDuringATestStopsItAndCanBeCancelled) {
     prompter.answers = {Prompter::Answer::Cancel};
     EXPECT_FALSE(frame->close());
     EXPECT_EQ(app->GetTestState(), TestState::Stopped);
-    EXPECT_EQ(prompter.shown.back().text, "Save changes to Run.bt1?");
+    EXPECT_EQ(LAST_OF(prompter.shown).text, "Save changes to Run.bt1?");
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(doc->TestCount(), 1u);
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "dialogs/UpDownControl.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(FrameTest, PullValidatesTheCells) {
     TestSettings s;
     Bar().CellsEdit()->setText("0");
     EXPECT_FALSE(Bar().Pull(s));
-    EXPECT_EQ(prompter.shown.back().text, "Please enter an integer between 1 and 99.");
+    EXPECT_EQ(LAST_OF(prompter.shown).text, "Please enter an integer between 1 and 99.");
     Bar().CellsEdit()->setText("12");
     Bar().NameEdit()->setText("Pack");
     ASSERT_TRUE(Bar().Pull(s));

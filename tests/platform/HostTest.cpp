@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/DeviceChangeMonitor.h"
 #include "platform/InstanceLock.h"
+#include "platform/ManualFolder.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/UsbBackend.h"
 #include "platform/VirtualClock.h"
@@ -44,6 +46,8 @@ TEST(QtSettingsStore, SectionsValuesAndTexts) {
         store.WriteString("Prefs", "TempLimitC", "60.000000");
         store.WriteString("Recent File List", "File1", "/data/a test.bt1");
         store.WriteString("Prefs", "Fahrenheit", "1x");
+        store.WriteString("Prefs", "Big", "99999999999");
+        store.WriteString("Prefs", "Small", "-1e300");
         store.Sync();
     }
     QtSettingsStore store;
@@ -51,6 +55,8 @@ TEST(QtSettingsStore, SectionsValuesAndTexts) {
     EXPECT_EQ(store.GetString("Prefs", "TempLimitC", ""), "60.000000");
     EXPECT_EQ(store.GetString("Recent File List", "File1", ""), "/data/a test.bt1");
     EXPECT_EQ(store.GetInt("Prefs", "Fahrenheit", 0), 1);  // its leading number
+    EXPECT_EQ(store.GetInt("Prefs", "Big", 0), INT_MAX);   // held at the limits
+    EXPECT_EQ(store.GetInt("Prefs", "Small", 0), INT_MIN);
     EXPECT_TRUE(std::filesystem::exists(config.File("Fennmoor/Fennmoor - Ardan.conf")));
 }
 
@@ -84,6 +90,60 @@ TEST(DeviceChangeMonitor, ASocketPeerListeningIsADevice) {
         EXPECT_EQ(monitor.Poll(), DeviceChange::Arrival);
     }
     EXPECT_EQ(monitor.Poll(), DeviceChange::Removal);  // the socket went with its server
+}
+
+}  // namespace
+
+namespace {
+
+// One rule turns a device URI into a transport; usb:PATH takes a bus/port path.
+TEST(UsbBackend, DeviceUris) {
+    VirtualClock clock;
+    std::string error;
+    const struct {
+        const char* uri;
+        bool valid;
+        UsbBackend::Kind kind;
+        const char* usbPath;
+    } cases[] = {
+        {"usb", true, UsbBackend::Kind::Usb, ""},
+        {"", true, UsbBackend::Kind::Usb, ""},
+        {"usb:1-4", true, UsbBackend::Kind::Usb, "1-4"},
+        {"usb:3-1.4.2", true, UsbBackend::Kind::Usb, "3-1.4.2"},
+        {"sim", true, UsbBackend::Kind::Simulator, ""},
+        {"unix:/tmp/a.sock", true, UsbBackend::Kind::Socket, ""},
+        {"usb:", false, {}, ""},
+        {"usb:1", false, {}, ""},
+        {"usb:1-", false, {}, ""},
+        {"usb:-4", false, {}, ""},
+        {"usb:1-4..2", false, {}, ""},
+        {"usb:1-4.", false, {}, ""},
+        {"usb:usb1", false, {}, ""},
+        {"usb:1-4/../x", false, {}, ""},
+        {"serial:/dev/ttyS0", false, {}, ""},
+    };
+    for (const auto& c : cases) {
+        error.clear();
+        const auto backend = UsbBackend::Create(c.uri, clock, {}, error);
+        EXPECT_EQ(backend != nullptr, c.valid) << c.uri;
+        EXPECT_EQ(error.empty(), c.valid) << c.uri;
+        if (backend && c.valid) {
+            EXPECT_EQ(backend->GetKind(), c.kind) << c.uri;
+            EXPECT_EQ(backend->UsbPath(), c.usbPath) << c.uri;
+        }
+    }
+}
+
+// The manual beside the program (build tree) wins; else the installed one.
+TEST(ManualFolder, BesideTheProgramOrInTheDataFolder) {
+    TempFolder root;
+    std::filesystem::create_directories(root.File("bin"));
+    const std::string beside = root.File("bin/FNMArdan.help");
+    EXPECT_EQ(ManualFolder::Find(root.File("bin")), beside);  // neither: beside, to report it missing
+    std::filesystem::create_directories(root.File("share/dravik/FNMArdan.help"));
+    EXPECT_EQ(ManualFolder::Find(root.File("bin")), root.File("share/dravik/FNMArdan.help"));
+    std::filesystem::create_directories(beside);
+    EXPECT_EQ(ManualFolder::Find(root.File("bin")), beside);
 }
 
 }  // namespace

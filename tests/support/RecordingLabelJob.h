@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "labels/LabelJob.h"
 #include "tests/support/RecordingSurface.h"
 
@@ -24,13 +26,24 @@ public:
         return start;
     }
     std::string FailureReason() const override { return failure; }
-    DrawSurface& Surface() override { return sheets.back(); }
+    DrawSurface& Surface() override { return Current(); }
     bool NextPage() override {
         RecordingSurface next = prototype;
-        next.SelectFont(sheets.back().CurrentFont());
+        next.SelectFont(Current().CurrentFont());
         sheets.push_back(next);
         return true;
     }
     void End() override { ended = true; }
     void Abort() override { aborted = true; }
+
+private:
+    // The sheet being drawn; drawing before Begin is the printer's fault, and
+    // fails the test rather than the whole test binary.
+    RecordingSurface& Current() {
+        if (sheets.empty()) {
+            ADD_FAILURE() << "the label job was drawn on before Begin";
+            sheets.push_back(prototype);
+        }
+        return sheets.back();
+    }
 };

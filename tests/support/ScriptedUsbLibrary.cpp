@@ -1,6 +1,7 @@
 #include "tests/support/ScriptedUsbLibrary.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/VirtualClock.h"
@@ -60,8 +61,10 @@ int ScriptedUsbLibrary::Read(Handle, std::uint8_t* data, std::uint32_t size, std
         answer = reads.front();
         reads.pop_front();
     }
-    std::memcpy(data, answer.bytes.data(), std::min<std::size_t>(answer.bytes.size(), size));
+    if (!answer.bytes.empty())
+        std::memcpy(data, answer.bytes.data(), std::min<std::size_t>(answer.bytes.size(), size));
     read = static_cast<std::uint32_t>(answer.bytes.size());
+    if (answer.result != 0 && answer.error != 0) errno = answer.error;
     return answer.result;
 }
 

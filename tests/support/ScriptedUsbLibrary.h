@@ -22,6 +22,7 @@ public:
     struct ReadAnswer {
         int result = 0;
         std::vector<std::uint8_t> bytes;
+        int error = 0;  // errno of a failed read
     };
 
     int countResult = 0;

@@ -1,0 +1,91 @@
+#include "app/RunProgress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ostream>
+
+#include "app/JsonWriter.h"
+#include "control/CDravikApp.h"
+#include "data/TestRun.h"
+
+namespace {
+
+const char* StateName(TestState state) { return state == TestState::Running ? "running" : "stopped"; }
+
+}  // namespace
+
+RunProgress::Mode RunProgress::ChooseMode(bool jsonAsked, bool terminal) {
+    if (jsonAsked) return Mode::Json;
+    return terminal ? Mode::Line : Mode::None;
+}
+
+bool RunProgress::IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
+RunProgress::Reading RunProgress::Of(CDravikApp& app, const TestRun* test) {
+    Reading r;
+    r.state = app.GetTestState();
+    r.volts = app.m_dVoltage;
+    r.amps = app.m_dCurrent;
+    if (r.state == TestState::Running) {
+        r.elapsedSeconds = app.ElapsedSeconds();
+        r.ampHours = r.elapsedSeconds / 3600.0 * app.m_dCurrent;
+    } else if (test) {
+        // A stopped test: its last logged second and its tested capacity.
+        r.elapsedSeconds = test->samples.empty() ? 0 : static_cast<std::uint32_t>(test->samples.back().seconds);
+        r.ampHours = test->testedAh;
+    }
+    return r;
+}
+
+void RunProgress::Update(const Reading& reading) {
+    if (m_bShown && reading.elapsedSeconds == m_dwLastSecond) return;
+    Show(reading);
+}
+
+void RunProgress::Finish(const Reading& reading) {
+    Show(reading);
+    if (m_mode == Mode::Line) m_out << "\n" << std::flush;
+}
+
+void RunProgress::Clear() {
+    if (m_mode != Mode::Line || m_nLineLength == 0) return;
+    m_out << "\r" << std::string(m_nLineLength, ' ') << "\r" << std::flush;
+    m_nLineLength = 0;
+    m_bShown = false;
+}
+
+void RunProgress::Show(const Reading& reading) {
+    m_bShown = true;
+    m_dwLastSecond = reading.elapsedSeconds;
+    if (m_mode == Mode::Json) {
+        m_out << JsonText(reading) << "\n" << std::flush;
+    } else if (m_mode == Mode::Line) {
+        // Back to the start of the line, and blanks over what a longer line left.
+        const std::string text = LineText(reading);
+        m_out << "\r" << text;
+        if (text.size() < m_nLineLength) m_out << std::string(m_nLineLength - text.size(), ' ');
+        m_nLineLength = text.size();
+        m_out << std::flush;
+    }
+}
+
+std::string RunProgress::LineText(const Reading& r) {
+    const std::uint32_t s = r.elapsedSeconds;
+    char line[128];
+    std::snprintf(line, sizeof line, "%u:%02u:%02u  %6.2f V  %6.2f A  %8.3f Ah  %s", s / 3600, s / 60 % 60, s % 60,
+                  r.volts, r.amps, r.ampHours, StateName(r.state));
+    return line;
+}
+
+std::string RunProgress::JsonText(const Reading& r) {
+    JsonWriter json;
+    json.BeginObject()
+        .Key("elapsed").Int(r.elapsedSeconds)
+        .Key("volts").Double(r.volts)
+        .Key("amps").Double(r.amps)
+        .Key("ampHours").Double(r.ampHours)
+        .Key("state").String(StateName(r.state))
+        .EndObject();
+    return json.Text();
+}
