@@ -80,6 +80,10 @@ CMainFrame::CMainFrame(Services services, bool timers)
 }
 
 CMainFrame::~CMainFrame() {
+    // A window still open as it goes (ended by a signal) hands its focus on
+    // while the base class closes it: nothing of this frame may answer then.
+    disconnect(qApp, nullptr, this, nullptr);
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) disconnect(clipboard, nullptr, this, nullptr);
     m_doc.SetTitleListener({});
     m_app.SetFrame(nullptr);
     m_app.SetSampler(nullptr);
