@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/ArgumentParser.h"
+#include "platform/TimeLapse.h"
 
 namespace {
 
@@ -28,10 +29,16 @@ bool DravikCommandLine::Parse(int argc, char** argv, std::string& error) {
     if (args.Has("--sim-battery") && !BatteryModel::Parse(args.Value("--sim-battery"), simulator.battery, error))
         return false;
     if (args.Has("--sim-speed")) {
+        // A real analyzer's battery runs in real time: only the simulated
+        // one can be sped up.
+        if (deviceUri != "sim") {
+            error = "--sim-speed only with --simulate";
+            return false;
+        }
         char* end = nullptr;
         const std::string text = args.Value("--sim-speed");
-        simulator.speed = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !(simulator.speed > 0) || simulator.speed > 1e6) {
+        timeLapse = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !(timeLapse > 0) || timeLapse > TimeLapse::kMaxSpeed) {
             error = "--sim-speed needs a factor above 0";
             return false;
         }

@@ -9,6 +9,9 @@
 struct DravikCommandLine {
     std::string deviceUri = "usb";
     SimulatedAnalyzer::Options simulator;
+    // --sim-speed: the program's own clock this many times as fast, with the
+    // simulated analyzer only.
+    double timeLapse = 1.0;
     std::string fileToOpen;
     std::string fileToPrint;
 

@@ -38,7 +38,6 @@ int MonitorCommand::Run(int argc, char** argv) {
     }
     AnalyzerDevice device(backend->Library(), clock, DeviceIdentity::kProductString,
                           DeviceIdentity::kVersionString);
-    device.SetDiagnosticStream(std::cerr);
     std::int32_t status = 0;
     if (!device.GetOpenStatus(&status)) {
         std::cerr << "dravik-cli monitor: the analyzer was not found (open status " << status << ").\n";

@@ -38,7 +38,6 @@ int ProbeCommand::Run(int argc, char** argv) {
     DeviceIdentity::ParseIdentificationBytes(settings.GetString("Device", "IdentBytes", ""), ident);
     AnalyzerDevice device(backend->Library(), clock, DeviceIdentity::kProductString,
                           DeviceIdentity::kVersionString, ident);
-    device.SetDiagnosticStream(std::cerr);
     std::int32_t status = 0;
     const bool opened = device.GetOpenStatus(&status);
 

@@ -13,7 +13,10 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: dravik-cli recover [ID -o OUT.bt1]\n";
+constexpr const char* kUsage =
+    "usage: dravik-cli recover [ID -o OUT.bt1]\n"
+    "without ID: the recordings of tests whose program ended unexpectedly, as JSON\n"
+    "with ID: that test written as a test file, and its recording removed\n";
 
 int List(const std::string& folder) {
     JsonWriter json;
@@ -39,7 +42,9 @@ int List(const std::string& folder) {
 int RecoverCommand::Run(int argc, char** argv) {
     ArgumentParser args({"-o", "--output"}, {});
     std::string error;
-    if (!args.Parse(argc, argv, 2, error) || args.Positional().size() > 1) {
+    const bool parsed = args.Parse(argc, argv, 2, error);
+    if (parsed && args.Answered("dravik-cli recover", kUsage)) return 0;
+    if (!parsed || args.Positional().size() > 1) {
         std::cerr << "dravik-cli recover: " << (error.empty() ? "one recording at a time" : error) << "\n" << kUsage;
         return 2;
     }

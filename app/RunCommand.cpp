@@ -27,6 +27,7 @@
 #include "platform/GuardianNote.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/SteadyClock.h"
+#include "platform/TimeLapse.h"
 #include "platform/UnattendedSafety.h"
 #include "platform/UsbBackend.h"
 #include "platform/VirtualClock.h"
@@ -48,7 +49,7 @@ void CatchStopSignals() {
 
 constexpr const char* kUsage =
     "usage: dravik-cli run (--simulate | --device URI) --name N --type TYPE --cells C --capacity AH\n"
-    "                      --amps A --cutoff V [--yes] [--virtual-time] [--progress]\n"
+    "                      --amps A --cutoff V [--yes] [--virtual-time | --sim-speed N] [--progress]\n"
     "                      [--sim-battery TYPE,CELLS,AH] -o OUT.bt1\n";
 
 int Usage(const std::string& error) {
@@ -88,7 +89,7 @@ bool ParseType(const std::string& text, std::int32_t& type) {
 
 int RunCommand::Run(int argc, char** argv) {
     ArgumentParser args({"--device", "--name", "--type", "--cells", "--capacity", "--amps", "--cutoff",
-                         "--sim-battery", "-o", "--output"},
+                         "--sim-battery", "--sim-speed", "-o", "--output"},
                         {"--simulate", "--yes", "--virtual-time", "--progress"});
     std::string error;
     if (!args.Parse(argc, argv, 2, error)) return Usage(error);
@@ -127,10 +128,24 @@ int RunCommand::Run(int argc, char** argv) {
         return 1;
     }
 
+    const bool virtualTime = args.Has("--virtual-time");
+    double speed = 1.0;
+    if (args.Has("--sim-speed")) {
+        // A real analyzer's battery runs in real time: only the simulated
+        // one can be sped up.
+        if (!args.Has("--simulate")) return Usage("--sim-speed only with --simulate");
+        if (virtualTime) return Usage("give either --virtual-time or --sim-speed");
+        if (!ParsePositive(args.Value("--sim-speed"), speed) || speed > TimeLapse::kMaxSpeed)
+            return Usage("--sim-speed needs a factor above 0");
+    }
+
     SteadyClock steady;
     VirtualClock virtualClock(steady.ElapsedMs(), steady.WallSeconds());
-    const bool virtualTime = args.Has("--virtual-time");
-    Clock& clock = virtualTime ? static_cast<Clock&>(virtualClock) : steady;
+    std::unique_ptr<TimeLapse> timeLapse;
+    if (speed != 1.0) timeLapse = std::make_unique<TimeLapse>(steady, speed);
+    Clock& clock = virtualTime ? static_cast<Clock&>(virtualClock)
+                   : timeLapse ? timeLapse->ProgramClock()
+                               : static_cast<Clock&>(steady);
     const std::string device = args.Has("--simulate") ? "sim" : args.Value("--device");
     auto backend = UsbBackend::Create(device, clock, simulator, error);
     if (!backend) return Usage(error);
@@ -154,7 +169,6 @@ int RunCommand::Run(int argc, char** argv) {
     DeviceChangeMonitor monitor(*backend);
 
     app.ConnectDevice();
-    if (app.m_pDevice) app.m_pDevice->SetDiagnosticStream(std::cerr);
     if (!app.m_pDevice) {
         std::cerr << "dravik-cli run: " << app.m_strStatus << "\n";
         return 1;
@@ -165,6 +179,9 @@ int RunCommand::Run(int argc, char** argv) {
     const auto tick = [&] {
         if (virtualTime) {
             virtualClock.Advance(Sampler::kTickMs);
+        } else if (timeLapse) {
+            timeLapse->WaitForNextTick();
+            timeLapse->Advance();
         } else {
             nextTick += Sampler::kTickMs;
             const std::int32_t wait = static_cast<std::int32_t>(nextTick - clock.TickMs());

@@ -30,6 +30,7 @@
 #include "platform/QtPrompter.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/SteadyClock.h"
+#include "platform/TimeLapse.h"
 #include "platform/UnattendedSafety.h"
 #include "platform/UsbBackend.h"
 
@@ -58,7 +59,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    SteadyClock clock;
+    SteadyClock hostClock;
+    // A time-lapse demonstration runs the program's clock, and with it the
+    // simulated battery's, N times as fast.
+    std::unique_ptr<TimeLapse> timeLapse;
+    if (commandLine.timeLapse != 1.0) timeLapse = std::make_unique<TimeLapse>(hostClock, commandLine.timeLapse);
+    Clock& clock = timeLapse ? timeLapse->ProgramClock() : static_cast<Clock&>(hostClock);
     auto backend = UsbBackend::Create(commandLine.deviceUri, clock, commandLine.simulator, error);
     if (!backend) {
         std::cerr << "dravik: " << error << "\n";
@@ -85,7 +91,7 @@ int main(int argc, char** argv) {
     const std::string helpFolder = ManualFolder::Find(QApplication::applicationDirPath().toLocal8Bit().toStdString());
     // Caught from here on, and acted on as soon as the window runs.
     ExitSignals endRequests({SIGTERM, SIGHUP, SIGINT, SIGQUIT});
-    CMainFrame frame({app, doc, prompter, files, dialogs, recent, &monitor, helpFolder, &prompter});
+    CMainFrame frame({app, doc, prompter, files, dialogs, recent, &monitor, helpFolder, &prompter, timeLapse.get()});
     if (!frame.Create()) return 1;
     QObject::connect(&endRequests, &ExitSignals::Received, &frame, [&frame] { frame.EndForSignal(); });
     // Every loop ends, a dialog's own included; the exit reset follows as the

@@ -40,6 +40,7 @@
 #include "platform/DeferredPrompter.h"
 #include "platform/DeviceChangeMonitor.h"
 #include "platform/HelpViewer.h"
+#include "platform/TimeLapse.h"
 
 namespace C = CommandIds;
 
@@ -69,6 +70,7 @@ CMainFrame::CMainFrame(Services services, bool timers)
       m_pMonitor(services.monitor),
       m_strHelpFolder(std::move(services.helpFolder)),
       m_pTickMessages(services.tickMessages),
+      m_pTimeLapse(services.timeLapse),
       m_bTimers(timers),
       m_sampler(services.app) {
     m_app.SetFrame(this);
@@ -156,7 +158,7 @@ bool CMainFrame::Create() {
     if (m_bTimers) {
         m_pTimer = new QTimer(this);
         connect(m_pTimer, &QTimer::timeout, this, &CMainFrame::OnTimer);
-        m_pTimer->start(Sampler::kTickMs);
+        m_pTimer->start(m_pTimeLapse ? m_pTimeLapse->IntervalMs() : Sampler::kTickMs);
     }
     m_bDeviceNotifications = m_pMonitor != nullptr;
     if (m_bTimers && m_pMonitor) {
@@ -373,9 +375,16 @@ void CMainFrame::OnEditCommand(int id) {
 }
 
 void CMainFrame::OnTimer() {
-    if (m_pTickMessages) m_pTickMessages->Hold();
-    m_sampler.OnTimer();
-    if (m_pTickMessages) m_pTickMessages->Release();
+    // A time lapse catches up with its ticks, a few at a time, so that the
+    // window keeps answering.
+    constexpr int kMostTicksAtOnce = 50;
+    const int ticks = m_pTimeLapse ? m_pTimeLapse->TicksDue(kMostTicksAtOnce) : 1;
+    for (int i = 0; i < ticks; ++i) {
+        if (m_pTimeLapse) m_pTimeLapse->Advance();
+        if (m_pTickMessages) m_pTickMessages->Hold();
+        m_sampler.OnTimer();
+        if (m_pTickMessages) m_pTickMessages->Release();
+    }
     // The commands follow the test state and the connection, which a tick can
     // change; nothing else needs looking at ten times a second.
     const bool connected = m_app.m_pDevice != nullptr;

@@ -13,6 +13,7 @@
 class CDravikApp;
 class ChartViewWidget;
 class DeferredPrompter;
+class TimeLapse;
 class DeviceChangeMonitor;
 class FileDialogs;
 class HelpViewer;
@@ -43,9 +44,12 @@ public:
         std::string helpFolder;
         // Holds the messages raised inside the tick until the tick is over.
         DeferredPrompter* tickMessages = nullptr;
+        // A time-lapse demonstration: its ticks come as often as it says.
+        TimeLapse* timeLapse = nullptr;
     };
 
-    // With `timers` false nothing runs by itself: tests drive OnTimer().
+    // With `timers` false nothing runs by itself: tests drive OnTimer(), one
+    // tick at a time (or, in a time lapse, the ticks then due).
     CMainFrame(Services services, bool timers = true);
     ~CMainFrame() override;
 
@@ -124,6 +128,7 @@ private:
     DeviceChangeMonitor* m_pMonitor;
     std::string m_strHelpFolder;
     DeferredPrompter* m_pTickMessages;
+    TimeLapse* m_pTimeLapse;
     bool m_bTimers;
 
     TestSettingsBar* m_pSettingsBar = nullptr;

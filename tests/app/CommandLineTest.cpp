@@ -26,6 +26,8 @@ TEST(CommandLine, HelpAndVersionEverywhere) {
         {{DRAVIK_CLI_PATH, "chart"}, "usage: dravik-cli chart"},
         {{DRAVIK_CLI_PATH, "labels"}, "usage: dravik-cli labels"},
         {{DRAVIK_CLI_PATH, "run"}, "usage: dravik-cli run"},
+        {{DRAVIK_CLI_PATH, "recover"}, "usage: dravik-cli recover"},
+        {{DRAVIK_GUARD_PATH}, "usage: dravik-guard --link"},
     };
     const std::vector<std::string> noDisplay = {"QT_QPA_PLATFORM=xcb", "DISPLAY=", "WAYLAND_DISPLAY="};
     for (const HelpCase& c : cases) {
@@ -57,6 +59,18 @@ TEST(CommandLine, HelpWinsOverUsageErrors) {
     EXPECT_EQ(error.out, "");
     EXPECT_NE(error.err.find("unknown option --bogus"), std::string::npos);
     EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "--bogus"}).exitCode, 2);
+}
+
+// Only the simulated battery can be sped up: a real one runs in real time.
+TEST(CommandLine, TheWindowSpeedsUpOnlyTheSimulator) {
+    const std::vector<std::string> offscreen = {"QT_QPA_PLATFORM=offscreen"};
+    for (const std::vector<std::string>& argv :
+         {std::vector<std::string>{DRAVIK_GUI_PATH, "--sim-speed", "300"},
+          std::vector<std::string>{DRAVIK_GUI_PATH, "--device", "unix:/nowhere", "--sim-speed", "300"}}) {
+        const auto result = ChildProcess::Run(argv, offscreen);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("dravik: --sim-speed only with --simulate\n"), std::string::npos) << result.err;
+    }
 }
 
 // Shortest text that reads back as the same double.

@@ -159,6 +159,25 @@ INSTANTIATE_TEST_SUITE_P(
                       BadNumber{"CapacityZero", 9, "0", "--capacity needs a number above zero"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A time lapse on the simulated battery: the program's clock runs as fast as
+// the battery's, so the tested capacity is the battery's.
+TEST_F(RunCommand, ATimeLapseMeasuresTheSimulatedCapacity) {
+    auto argv = Run({"--simulate", "--sim-speed", "300", "--sim-battery", "NiMH,4,0.05"});
+    argv[9] = "0.05";  // capacity
+    argv[11] = "0.25";  // amps
+    const auto result = ChildProcess::Run(argv, Env());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "Test Complete\n");
+    const QJsonObject test = InfoOf(Out());
+    EXPECT_NEAR(test["testedAh"].toDouble(), 0.05, 0.05 * 0.05);
+    ExpectFullDischarge(test, 3.6);
+
+    // Only the simulated analyzer is sped up, and not twice.
+    EXPECT_EQ(ChildProcess::Run(Run({"--device", "unix:/nowhere", "--sim-speed", "300"}), Env()).exitCode, 2);
+    EXPECT_EQ(ChildProcess::Run(Run({"--simulate", "--virtual-time", "--sim-speed", "300"}), Env()).exitCode, 2);
+    EXPECT_EQ(ChildProcess::Run(Run({"--simulate", "--sim-speed", "0"}), Env()).exitCode, 2);
+}
+
 TEST_F(RunCommand, AnOutputFolderThatCannotBeWrittenStartsNothing) {
     auto argv = Run({"--simulate", "--virtual-time"});
     argv[15] = folder.File("missing/out.bt1");

@@ -20,6 +20,7 @@
 #include "platform/DeferredPrompter.h"
 #include "platform/QtPrompter.h"
 #include "platform/SimulatorUsbLibrary.h"
+#include "platform/TimeLapse.h"
 #include "platform/VirtualClock.h"
 #include "sim/SimulatedAnalyzer.h"
 #include "tests/support/MemorySettingsStore.h"
@@ -37,17 +38,26 @@ namespace P = DeviceProtocol;
 template <typename Boxes>
 class Unattended : public ::testing::Test {
 protected:
-    Unattended() {
+    Unattended() { Build(1.0); }
+    // With a time lapse, the program and the simulated battery run on its
+    // clock, and `clock` is the host's.
+    void Build(double speed) {
+        frame.reset();
+        doc.reset();
+        app.reset();
+        lapse = speed != 1.0 ? std::make_unique<TimeLapse>(clock, speed) : nullptr;
+        Clock& program = lapse ? lapse->ProgramClock() : static_cast<Clock&>(clock);
         SimulatedAnalyzer::Options options;
         options.battery = BatteryModel(NiMH, 4, 0.05);
-        sim = std::make_unique<SimulatedAnalyzer>(clock, options);
-        usb = std::make_unique<SimulatorUsbLibrary>(*sim, clock);
-        app = std::make_unique<CDravikApp>(*usb, clock, prompter, store);
+        sim = std::make_unique<SimulatedAnalyzer>(program, options);
+        usb = std::make_unique<SimulatorUsbLibrary>(*sim, program);
+        app = std::make_unique<CDravikApp>(*usb, program, prompter, store);
         app->LoadPreferences();
         app->m_strDefaultFolder = folder.Path().string();
         doc = std::make_unique<CDravikDoc>(*app, prompter, files, &recent);
         frame = std::make_unique<CMainFrame>(CMainFrame::Services{*app, *doc, prompter, files, dialogs, recent,
-                                                                  nullptr, folder.File("no-help"), &prompter},
+                                                                  nullptr, folder.File("no-help"), &prompter,
+                                                                  lapse.get()},
                                              false);
         frame->Create();
         doc->OnFileNew();
@@ -78,6 +88,7 @@ protected:
     }
 
     VirtualClock clock{50000, 1700000000};
+    std::unique_ptr<TimeLapse> lapse;
     TempFolder folder;
     std::unique_ptr<SimulatedAnalyzer> sim;
     std::unique_ptr<SimulatorUsbLibrary> usb;
@@ -166,6 +177,28 @@ TEST_F(RecordedBoxes, AnEndSignalStopsTheTestAndAsksNothing) {
     frame->SettingsBar().NameEdit()->setText("Next");
     app->StartTest();
     EXPECT_EQ(app->GetTestState(), TestState::Stopped);
+}
+
+// A time lapse: the window's ticks come 300 times as often, each 100 ms of
+// the program's time, so the chart and the tested capacity are those of the
+// simulated battery.
+TEST_F(RecordedBoxes, ATimeLapseTestsTheSimulatedCapacity) {
+    Build(300);
+    const std::int64_t programStart = lapse->ProgramClock().ElapsedMs();
+    clock.Advance(1);
+    frame->OnTimer();
+    EXPECT_EQ(lapse->ProgramClock().ElapsedMs() - programStart, 300);  // three ticks for a host millisecond
+    StartTest();
+    std::int64_t hostMs = 0;
+    for (; hostMs < 10000 && app->GetTestState() == TestState::Running; ++hostMs) {
+        clock.Advance(1);
+        frame->OnTimer();
+    }
+    ASSERT_EQ(app->GetTestState(), TestState::Stopped);
+    // Twelve minutes of the battery in a few seconds of the host's.
+    EXPECT_LT(hostMs, 5000);
+    EXPECT_NEAR(doc->Current()->testedAh, 0.05, 0.05 * 0.05);
+    EXPECT_EQ(doc->Current()->samples.size(), static_cast<std::size_t>(doc->Current()->samples.back().seconds));
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "platform/TimeLapse.h"
+
+namespace {
+
+// The program's clock moves a tick at a time, the ticks due following the
+// host's clock times the speed.
+TEST(TimeLapse, TicksFollowTheHostTimesTheSpeed) {
+    VirtualClock host(5000, 1700000000);
+    TimeLapse lapse(host, 300);
+    EXPECT_EQ(lapse.IntervalMs(), 1);
+    EXPECT_EQ(lapse.TicksDue(10000), 0);
+    host.Advance(100);
+    EXPECT_EQ(lapse.TicksDue(10000), 300);
+    EXPECT_EQ(lapse.TicksDue(50), 50);  // a few at a time
+    const std::int64_t start = lapse.ProgramClock().ElapsedMs();
+    for (int i = 0; i < 300; ++i) lapse.Advance();
+    EXPECT_EQ(lapse.ProgramClock().ElapsedMs() - start, 30000);
+    EXPECT_EQ(lapse.TicksDue(10000), 0);
+    lapse.WaitForNextTick();  // the host moves on to the next tick's moment
+    EXPECT_EQ(host.ElapsedMs(), 5101);
+    EXPECT_GE(lapse.TicksDue(10000), 1);
+}
+
+TEST(TimeLapse, SlowMotionWaitsLonger) {
+    VirtualClock host;
+    TimeLapse lapse(host, 0.5);
+    EXPECT_EQ(lapse.IntervalMs(), 200);
+    host.Advance(199);
+    EXPECT_EQ(lapse.TicksDue(10), 0);
+    host.Advance(1);
+    EXPECT_EQ(lapse.TicksDue(10), 1);
+}
+
+}  // namespace
