@@ -63,7 +63,9 @@ std::unique_ptr<TestRecording> TestRecording::Create(const std::string& folder, 
     const std::string stem = FormatLocalTime(run.startTime, "%Y%m%d-%H%M%S") + "-" + std::to_string(::getpid());
     for (int n = 1; n < 1000; ++n) {
         const std::string path = folder + "/" + stem + (n > 1 ? "-" + std::to_string(n) : "") + R::kExtension;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        // Appending: after a failed write is taken back, the next one must
+        // follow the last whole record, not leave a gap where it failed.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
             error = std::strerror(errno);
@@ -137,11 +139,6 @@ TestRecording::~TestRecording() {
 
 std::string TestRecording::Id() const { return std::filesystem::path(m_strPath).stem().string(); }
 
-bool TestRecording::Healthy() const {
-    std::lock_guard lock(m_mutex);
-    return !m_bFailed;
-}
-
 void TestRecording::AppendSample(std::int32_t seconds, double volts) {
     std::string payload;
     Put(payload, seconds);
@@ -167,7 +164,7 @@ void TestRecording::Append(std::string record) {
 void TestRecording::Flush() {
     std::unique_lock lock(m_mutex);
     const std::uint64_t target = m_nAppended;
-    m_written.wait(lock, [&] { return m_nDurable >= target || m_bFailed; });
+    m_written.wait(lock, [&] { return m_nAttempted >= target; });
 }
 
 void TestRecording::Remove() {
@@ -178,28 +175,24 @@ void TestRecording::Remove() {
 void TestRecording::Write() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [&] { return m_bStop || !m_pending.empty(); });
-        if (m_pending.empty() && m_bStop) return;
+        // Records that could not be written (a full disk, say) wait for the
+        // next one and are tried again with it; nothing is dropped meanwhile.
+        m_wake.wait(lock, [&] { return m_bStop || m_nAppended > m_nAttempted; });
+        if (m_pending.empty()) return;
         std::string batch = std::move(m_pending);
         m_pending.clear();
         const std::uint64_t upTo = m_nAppended;
         lock.unlock();
         int code = 0;
         const bool ok = BinaryFile::WriteAll(m_nFd, batch.data(), batch.size(), code) && ::fdatasync(m_nFd) == 0;
-        // A failed write (a full disk) is taken back to the last whole
-        // record and tried again a second later; nothing is lost meanwhile.
+        // A part written is taken back to the last whole record.
         if (!ok) ::ftruncate(m_nFd, m_nGoodSize);
         lock.lock();
-        if (ok) {
-            m_nGoodSize += static_cast<off_t>(batch.size());
-            m_nDurable = upTo;
-            m_bFailed = false;
-        } else {
-            m_pending.insert(0, batch);
-            m_bFailed = true;
-        }
+        m_nAttempted = upTo;
+        if (ok) m_nGoodSize += static_cast<off_t>(batch.size());
+        else m_pending.insert(0, batch);
         m_written.notify_all();
-        if (!ok && !m_bStop) m_wake.wait_for(lock, std::chrono::seconds(1), [&] { return m_bStop; });
+        // Ending: one last try was made.
         if (!ok && m_bStop) return;
     }
 }

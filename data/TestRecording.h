@@ -35,7 +35,8 @@ public:
 
     void AppendSample(std::int32_t seconds, double volts);
     void SetTestedAh(double testedAh);
-    // Returns once everything appended so far is on the disk.
+    // Returns once everything appended so far is on the disk, or its write
+    // has failed (it is tried again with the next record).
     void Flush();
     // The test was saved to a test file, or discarded: the file goes.
     void Remove();
@@ -43,8 +44,6 @@ public:
     const std::string& Path() const { return m_strPath; }
     // The file name without its extension, as `dravik-cli recover` takes it.
     std::string Id() const;
-    // False once writing has failed (a full disk, say).
-    bool Healthy() const;
 
 private:
     TestRecording(int fd, std::string path, off_t size);
@@ -53,14 +52,13 @@ private:
 
     int m_nFd;
     std::string m_strPath;
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_written;
     std::string m_pending;       // appended, not yet on the disk
     std::uint64_t m_nAppended = 0;
-    std::uint64_t m_nDurable = 0;
+    std::uint64_t m_nAttempted = 0;  // records the writer has tried so far
     off_t m_nGoodSize;  // the file up to its last whole record
-    bool m_bFailed = false;
     bool m_bStop = false;
     std::thread m_writer;
 };

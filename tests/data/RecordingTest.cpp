@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "data/RecordingReader.h"
@@ -114,8 +117,43 @@ TEST_F(Recording, AnAdoptedRecordingDropsItsTornTailFirst) {
     adopted->AppendSample(6, 12.0);
     adopted->Flush();
     const auto read = Read(path);
-    EXPECT_EQ(read->run->samples.size(), 6u);
+    ASSERT_EQ(read->run->samples.size(), 6u);
     EXPECT_EQ(read->run->samples.back().volts, 12.0);
+}
+
+// A disk that fills up during the test (here a file-size limit, which cuts a
+// write short as a full disk does): what could not be written waits and goes
+// with the next sample once there is room, right after the last whole
+// record, so that the reading finds every sample.
+TEST_F(Recording, AWriteThatFailsIsTriedAgainWithTheNextSample) {
+    std::string error;
+    auto recording = TestRecording::Create(folder.Path().string(), MakeRun("Full"), error);
+    ASSERT_NE(recording, nullptr) << error;
+    recording->AppendSample(1, 13.0);
+    recording->Flush();
+    const auto header = static_cast<rlim_t>(std::filesystem::file_size(recording->Path()));
+
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = before;
+    full.rlim_cur = header + kSampleRecord + 3;  // room for one more and a piece
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    recording->AppendSample(2, 12.9);
+    recording->Flush();
+    recording->AppendSample(3, 12.8);  // cut short: taken back, kept
+    recording->Flush();
+    EXPECT_EQ(std::filesystem::file_size(recording->Path()), header + kSampleRecord);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, oldHandler);
+
+    recording->AppendSample(4, 12.7);
+    recording->Flush();
+    const auto read = Read(recording->Path());
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->run->samples.size(), 4u);
+    EXPECT_EQ(read->run->samples.back().volts, 12.7);
+    EXPECT_EQ(read->wholeBytes, header + 3 * kSampleRecord);
 }
 
 TEST_F(Recording, ListedOldestFirstAndDamagedOnesLeftOut) {
