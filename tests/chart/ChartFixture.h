@@ -38,6 +38,24 @@ protected:
         view.OnDraw(surface);
         return surface;
     }
+    // A printer's page at 600 dpi, 8 inches wide and vertRes / 600 high.
+    static RecordingSurface PrinterPage(int vertRes = 6300) {
+        RecordingSurface s;
+        s.printing = true;
+        s.horzRes = 4800;
+        s.vertRes = vertRes;
+        s.logPixelsX = s.logPixelsY = 600;
+        return s;
+    }
+    // Page 1 of a print job, as printed after a screen 1024 pixels wide.
+    RecordingSurface PrintFirstPage(bool mono, int vertRes = 6300) {
+        RecordingSurface page = PrinterPage(vertRes);
+        view.m_nScreenWidth = 1024;
+        view.OnPreparePrinting(mono);
+        view.OnPrepareDC(1);
+        view.OnDraw(page);
+        return page;
+    }
 
     FakeDocumentHost host;
     RecordingPrompter prompter;

@@ -287,15 +287,7 @@ TEST_F(ChartTest, MarkerShapes) {
 
 TEST_F(ChartTest, BlackAndWhitePrintMarksEachCurve) {
     for (int i = 0; i < 9; ++i) AddTest("T" + std::to_string(i), {{0, 5.0}, {900, 4.9}, {1800, 4.6}, {3600, 4.0}});
-    RecordingSurface page;
-    page.printing = true;
-    page.horzRes = 4800;
-    page.vertRes = 6600;
-    page.logPixelsX = page.logPixelsY = 600;
-    view.m_nScreenWidth = 1024;
-    view.OnPreparePrinting(true);
-    view.OnPrepareDC(1);
-    view.OnDraw(page);
+    const RecordingSurface page = PrintFirstPage(true, 6600);
     int markers = 0;
     for (const auto& op : page.ops) {
         if (op.kind == "polyline") {
@@ -383,15 +375,7 @@ TEST_F(ChartTest, MarkersEveryTenthOfThePlot) {
     for (int t = 0; t <= 3600; t += 5) samples.emplace_back(t, 5.0 - t / 3600.0);
     AddTest("none", samples);
     AddTest("bars", samples);  // shape 1: a vertical bar
-    RecordingSurface page;
-    page.printing = true;
-    page.horzRes = 4800;
-    page.vertRes = 6300;
-    page.logPixelsX = page.logPixelsY = 600;
-    view.m_nScreenWidth = 1024;
-    view.OnPreparePrinting(true);
-    view.OnPrepareDC(1);
-    view.OnDraw(page);
+    const RecordingSurface page = PrintFirstPage(true);
     const int r = static_cast<int>(5 * 4.6875f);
     const int spacing = (view.PlotRight() - view.PlotLeft()) / 10;
     std::vector<int> offsets;

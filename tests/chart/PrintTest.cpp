@@ -20,14 +20,10 @@ protected:
             if (!description.empty()) doc.Current()->description = description;
         }
     }
-    RecordingSurface Page(int page) {
-        RecordingSurface s;
-        s.printing = true;
-        s.horzRes = 4800;
-        s.vertRes = 6300;
-        s.logPixelsX = s.logPixelsY = 600;
+    // The page the last OnPrepareDC chose.
+    RecordingSurface Page() {
+        RecordingSurface s = PrinterPage();
         view.OnDraw(s);
-        (void)page;
         return s;
     }
     // Prints every page as the print loop does.
@@ -35,7 +31,7 @@ protected:
         std::vector<RecordingSurface> pages;
         view.m_nScreenWidth = 1024;
         view.OnPreparePrinting(mono);
-        for (int page = 1; view.OnPrepareDC(page) && page < 50; ++page) pages.push_back(Page(page));
+        for (int page = 1; view.OnPrepareDC(page) && page < 50; ++page) pages.push_back(Page());
         return pages;
     }
     static std::vector<std::string> Headings(const RecordingSurface& s) {
@@ -81,27 +77,15 @@ TEST_F(PrintTest, DetailsContinueOnTheNextPage) {
 // above the bottom of the printable area.
 TEST_F(PrintTest, DetailsEndAnInchAboveThePageBottom) {
     AddTests(1);
-    view.m_nScreenWidth = 1024;
-    const auto pageOf = [this](int vertRes) {
-        RecordingSurface s;
-        s.printing = true;
-        s.horzRes = 4800;
-        s.vertRes = vertRes;
-        s.logPixelsX = s.logPixelsY = 600;
-        view.OnPreparePrinting(false);
-        view.OnPrepareDC(1);
-        view.OnDraw(s);
-        return s;
-    };
     // Heading at 3200 + 150, 109 + 9 high; then the summary's lines of 90.
-    const RecordingSurface tall = pageOf(100000);
+    const RecordingSurface tall = PrintFirstPage(false, 100000);
     int bottom = 0;
     for (const auto& op : tall.Of("text"))
         if (op.points[0].y >= 3350 && op.points[0].x > 450) bottom = std::max(bottom, op.points[0].y + 90);
     ASSERT_GT(bottom, 3350 + 118);
-    EXPECT_EQ(pageOf(bottom + 600).Text("(continued on next page)"), nullptr);
+    EXPECT_EQ(PrintFirstPage(false, bottom + 600).Text("(continued on next page)"), nullptr);
     EXPECT_FALSE(view.m_bMorePages);
-    EXPECT_NE(pageOf(bottom + 599).Text("(continued on next page)"), nullptr);
+    EXPECT_NE(PrintFirstPage(false, bottom + 599).Text("(continued on next page)"), nullptr);
     EXPECT_TRUE(view.m_bMorePages);
 }
 
@@ -113,7 +97,7 @@ TEST_F(PrintTest, LaterPagesMeasureOnlyTheirTests) {
         AddTests(tests);
         const auto pages = PrintAll();
         EXPECT_GE(pages.size(), 3u);
-        return pages[1].measured;
+        return ELEMENT_OF(pages, 1).measured;
     };
     const int few = secondPage(40);
     const int many = secondPage(400);
@@ -124,7 +108,8 @@ TEST_F(PrintTest, LaterPagesMeasureOnlyTheirTests) {
 // On paper the legend ends above the plot's bottom too, clear of the details.
 TEST_F(PrintTest, LegendStaysInsideThePageFrame) {
     AddTests(40);
-    const RecordingSurface first = PrintAll()[0];
+    const auto pages = PrintAll();
+    const RecordingSurface first = FIRST_OF(pages);
     const int shown = view.m_nLegendEntries;
     ASSERT_GT(shown, 5);
     ASSERT_LT(shown, 40);
@@ -209,9 +194,9 @@ TEST_F(PrintTest, APageDrawnAgainShowsTheSameTests) {
     ASSERT_GE(pages.size(), 3u);
     const auto second = Headings(pages[1]);
     ASSERT_TRUE(view.OnPrepareDC(2));
-    EXPECT_EQ(Headings(Page(2)), second);
+    EXPECT_EQ(Headings(Page()), second);
     ASSERT_TRUE(view.OnPrepareDC(1));
-    EXPECT_EQ(Headings(Page(1)), Headings(pages[0]));
+    EXPECT_EQ(Headings(Page()), Headings(pages[0]));
     EXPECT_FALSE(view.OnPrepareDC(static_cast<int>(pages.size()) + 1));
 }
 
