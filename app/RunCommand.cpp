@@ -20,6 +20,7 @@
 #include "control/CDravikApp.h"
 #include "control/Sampler.h"
 #include "data/BatteryProfile.h"
+#include "data/BinaryFile.h"
 #include "data/CDravikDoc.h"
 #include "data/TestRecording.h"
 #include "device/AnalyzerDevice.h"
@@ -69,9 +70,10 @@ bool ParsePositive(const std::string& text, double& value) {
            static_cast<float>(value) > 0;
 }
 
-// Whether a file can be made in the folder of `path`.
+// Whether a file can be made in the folder of `path` (of the file a link
+// there leads to, which is what the save writes).
 bool FolderWritable(const std::string& path) {
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::filesystem::path folder = std::filesystem::path(BinaryFile::FollowLinks(path)).parent_path();
     if (folder.empty()) folder = ".";
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }

@@ -159,12 +159,28 @@ bool BinaryFile::WriteAtomically(const std::string& requested, const std::functi
         ok = false;
         writeError = errno;
     }
+    // The new name is on the disk too before the save counts as done (what
+    // it replaced, such as a recording, may go next).
+    if (ok && !SyncFolder(folder.string())) {
+        ok = false;
+        writeError = errno;
+    }
     if (!ok && !temp.empty()) ::unlink(temp.c_str());
     if (::close(fd) != 0 && ok) {
         ok = false;
         writeError = errno;
     }
     if (!ok) error = writeError;
+    return ok;
+}
+
+bool BinaryFile::SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
     return ok;
 }
 

@@ -23,6 +23,8 @@ public:
     static bool WriteAtomically(const std::string& path, const std::string& bytes, int& error);
     // All of `size` bytes to an open file; false with `error` (errno) otherwise.
     static bool WriteAll(int fd, const char* data, std::size_t size, int& error);
+    // Makes the names in a folder (a file made or renamed there) durable.
+    static bool SyncFolder(const std::string& folder);
     // The file a path leads to through any symbolic links, existing or not.
     static std::string FollowLinks(const std::string& path);
     // The framework's message for a failed read (or write) of `path`;

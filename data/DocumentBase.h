@@ -52,9 +52,6 @@ public:
     // there that this document was not read from or saved to is another
     // one: replacing it is asked first, and No means Save As.
     bool DoFileSave();
-    // The file this document was last read from or written to; empty when
-    // its path is only a proposal, as for a new test.
-    const std::string& FileOfRecord() const { return m_strFileOfRecord; }
     enum class OpenOutcome { Opened, AlreadyOpen, Cancelled, Failed };
     // The framework's open of a file into this document. A file that fails
     // to open leaves the document as it was, modified flag included.

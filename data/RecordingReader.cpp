@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -48,7 +49,14 @@ bool ReadWhole(const std::string& path, std::string& bytes, std::string& error) 
     std::size_t got = 0;
     while (got < size) {
         const ssize_t n = ::read(fd.Get(), bytes.data() + got, size - got);
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        // A failed read is no end of the file: what follows must not be
+        // taken for lost.
+        if (n < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
     bytes.resize(got);
@@ -60,6 +68,25 @@ bool Checked(Cursor& in, std::size_t from) {
     std::uint32_t crc = 0;
     const std::size_t to = in.At();
     return in.Take(&crc, 4) && crc == Crc32(in.Data(from), to - from);
+}
+
+// Whether the record at `start` runs past the end of the bytes, as the
+// last one does when its writer was stopped in the middle.
+bool Torn(const std::string& bytes, std::size_t start) {
+    std::size_t length = 1 + 4;
+    switch (bytes[start]) {
+        case RecordingReader::kSample: length += 4 + 8; break;
+        case RecordingReader::kTestedAh: length += 8; break;
+        case RecordingReader::kNote: {
+            std::uint16_t size = 0;
+            if (bytes.size() - start < 3) return true;
+            std::memcpy(&size, bytes.data() + start + 1, 2);
+            length += 2 + size;
+            break;
+        }
+        default: return false;
+    }
+    return bytes.size() - start < length;
 }
 
 }  // namespace
@@ -116,6 +143,8 @@ std::unique_ptr<RecordingReader::Recording> RecordingReader::Read(const std::str
             break;
         }
     }
+    // Stopped short of the end by something other than a record cut short?
+    result->damaged = result->wholeBytes < bytes.size() && !Torn(bytes, result->wholeBytes);
     result->alive = IsAlive(path);
     return result;
 }

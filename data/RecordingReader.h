@@ -41,6 +41,9 @@ public:
         std::vector<std::string> notes;
         bool alive = false;
         std::size_t wholeBytes = 0;  // the file up to its last whole record
+        // A record failing its CRC, or of no known kind, ended the reading
+        // before the end of the file (rather than a last record cut short).
+        bool damaged = false;
     };
 
     // Null, with `error`, when the file is no recording at all.

@@ -26,19 +26,26 @@ int RecordingRecovery::OfferAll(const std::string& folder, CDravikDoc& doc, Prom
         if (prompter.Show(Question(*recording), Prompter::Icon::Question, Prompter::Buttons::YesNo) ==
             Prompter::Answer::Yes) {
             if (Recover(*recording, doc, error)) ++recovered;
+            else prompter.Message("The test " + name + " could not be recovered (" + error + ").\n\n" +
+                                      "Its recording stays: " + recording->path, Prompter::Icon::Exclamation);
             continue;
         }
         const std::string keep = "Keep the recording of " + name + " to recover it later?\n\nNo deletes it.";
         if (prompter.Show(keep, Prompter::Icon::Question, Prompter::Buttons::YesNo) == Prompter::Answer::Yes) continue;
         // Taken over first, so that nothing a live program holds is deleted.
         if (auto owned = TestRecording::Adopt(recording->path, error)) owned->Remove();
+        else prompter.Message("The recording of " + name + " could not be deleted (" + error + "): " +
+                                  recording->path, Prompter::Icon::Exclamation);
     }
     return recovered;
 }
 
-bool RecordingRecovery::Recover(RecordingReader::Recording& recording, CDravikDoc& doc, std::string& error) {
-    auto owned = TestRecording::Adopt(recording.path, error);
+bool RecordingRecovery::Recover(const RecordingReader::Recording& recording, CDravikDoc& doc, std::string& error) {
+    // The test as read once nothing else could write it: its program may
+    // have ended only since it was listed.
+    std::unique_ptr<RecordingReader::Recording> held;
+    auto owned = TestRecording::Adopt(recording.path, error, &held);
     if (!owned) return false;
-    doc.AddRecoveredTest(std::move(recording.run), std::move(owned));
+    doc.AddRecoveredTest(std::move(held->run), std::move(owned));
     return true;
 }

@@ -21,5 +21,5 @@ public:
     static int OfferAll(const std::string& folder, CDravikDoc& doc, Prompter& prompter);
     // Takes the recording over and adds its test to `doc`; false, with
     // `error`, when its program still runs.
-    static bool Recover(RecordingReader::Recording& recording, CDravikDoc& doc, std::string& error);
+    static bool Recover(const RecordingReader::Recording& recording, CDravikDoc& doc, std::string& error);
 };

@@ -35,15 +35,6 @@ std::string Record(char tag, const std::string& payload) {
     return out;
 }
 
-bool SyncFolder(const std::string& path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 }  // namespace
 
 std::unique_ptr<TestRecording> TestRecording::Create(const std::string& folder, const TestRun& run,
@@ -68,12 +59,12 @@ std::unique_ptr<TestRecording> TestRecording::Create(const std::string& folder, 
         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
-            error = std::strerror(errno);
+            error = folder + ": " + std::strerror(errno);
             return nullptr;
         }
         int code = 0;
         if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !BinaryFile::WriteAll(fd, bytes.data(), bytes.size(), code) ||
-            ::fdatasync(fd) != 0 || !SyncFolder(path)) {
+            ::fdatasync(fd) != 0 || !BinaryFile::SyncFolder(folder)) {
             error = std::strerror(code ? code : errno);
             ::close(fd);
             ::unlink(path.c_str());
@@ -85,7 +76,8 @@ std::unique_ptr<TestRecording> TestRecording::Create(const std::string& folder, 
     return nullptr;
 }
 
-std::unique_ptr<TestRecording> TestRecording::Adopt(const std::string& path, std::string& error) {
+std::unique_ptr<TestRecording> TestRecording::Adopt(const std::string& path, std::string& error,
+                                                    std::unique_ptr<RecordingReader::Recording>* reading) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
@@ -96,15 +88,26 @@ std::unique_ptr<TestRecording> TestRecording::Adopt(const std::string& path, std
         ::close(fd);
         return nullptr;
     }
-    // A record torn by the end of the earlier program would hide all that
-    // follows it: the file goes back to its last whole record.
-    const auto read = RecordingReader::Read(path, error);
-    if (!read || ::ftruncate(fd, static_cast<off_t>(read->wholeBytes)) != 0) {
-        if (error.empty()) error = std::strerror(errno);
+    // Read again now that nothing else can write it.
+    auto read = RecordingReader::Read(path, error);
+    if (!read) {
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<TestRecording>(new TestRecording(fd, path, static_cast<off_t>(read->wholeBytes)));
+    // A record torn by the end of the earlier program would hide all that
+    // follows it: the file goes back to its last whole record. A damaged
+    // one is left as it is, with whatever follows it, for a rescue by hand.
+    off_t size = lseek(fd, 0, SEEK_END);
+    if (!read->damaged && size > static_cast<off_t>(read->wholeBytes)) {
+        if (::ftruncate(fd, static_cast<off_t>(read->wholeBytes)) != 0) {
+            error = std::strerror(errno);
+            ::close(fd);
+            return nullptr;
+        }
+        size = static_cast<off_t>(read->wholeBytes);
+    }
+    if (reading) *reading = std::move(read);
+    return std::unique_ptr<TestRecording>(new TestRecording(fd, path, size));
 }
 
 bool TestRecording::AppendNote(const std::string& path, const std::string& text) {
@@ -116,8 +119,10 @@ bool TestRecording::AppendNote(const std::string& path, const std::string& text)
     payload += cut;
     const std::string record = Record(R::kNote, payload);
     int code = 0;
-    const bool ok = flock(fd, LOCK_EX) == 0 && BinaryFile::WriteAll(fd, record.data(), record.size(), code) &&
-                    ::fdatasync(fd) == 0;
+    // Never waits: a program that has taken the recording over holds it
+    // until the test is saved, and the note is in the guardian's own file too.
+    const bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                    BinaryFile::WriteAll(fd, record.data(), record.size(), code) && ::fdatasync(fd) == 0;
     ::close(fd);
     return ok;
 }
@@ -167,10 +172,7 @@ void TestRecording::Flush() {
     m_written.wait(lock, [&] { return m_nAttempted >= target; });
 }
 
-void TestRecording::Remove() {
-    Flush();
-    ::unlink(m_strPath.c_str());
-}
+void TestRecording::Remove() { ::unlink(m_strPath.c_str()); }
 
 void TestRecording::Write() {
     std::unique_lock lock(m_mutex);

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-class TestRun;
+#include "data/RecordingReader.h"
 
 // The recording of one running test (its format is described at
 // RecordingReader): the header when the test starts, then one small
@@ -23,9 +23,11 @@ public:
     // A new recording of `run` in `folder`, its header durable; null, with
     // `error`, when it cannot be made.
     static std::unique_ptr<TestRecording> Create(const std::string& folder, const TestRun& run, std::string& error);
-    // Takes over the recording of a program that is gone; null, with
-    // `error`, when a live one holds it.
-    static std::unique_ptr<TestRecording> Adopt(const std::string& path, std::string& error);
+    // Takes over the recording of a program that is gone, and gives what it
+    // read of it once it held it in `reading`; null, with `error`, when a
+    // live one holds it.
+    static std::unique_ptr<TestRecording> Adopt(const std::string& path, std::string& error,
+                                                std::unique_ptr<RecordingReader::Recording>* reading = nullptr);
     // A note for whoever recovers the test, from a process of its own.
     static bool AppendNote(const std::string& path, const std::string& text);
 

@@ -7,6 +7,6 @@
 // guardian's note. Created, private to the user, when asked for.
 class StateFolder {
 public:
-    // Empty when it cannot be made.
+    // Empty only for a user without a home folder.
     static std::string Path();
 };

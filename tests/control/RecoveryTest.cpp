@@ -1,11 +1,17 @@
 #include "tests/control/ControlFixture.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "data/Archive.h"
 #include "data/RecordingReader.h"
 #include "data/RecordingRecovery.h"
 #include "data/TestRecording.h"
+#include "tests/support/Checked.h"
 #include "tests/support/FakeDocumentHost.h"
 
 namespace {
@@ -122,6 +128,76 @@ TEST_F(RecoveryTest, SavedAndDiscardedTestsLeaveNoRecording) {
     doc->SetModifiedFlag(false);
     doc->OnFileNew();
     EXPECT_TRUE(RecordingReader::List(state.Path().string()).empty());
+}
+
+// Listed while its program still ran, recovered after it ended: the test
+// comes back with every sample, not as it stood when it was listed.
+TEST_F(RecoveryTest, ATestListedWhileRunningIsRecoveredWhole) {
+    Connect();
+    ASSERT_TRUE(Start());
+    Tick(100);
+    auto listed = RecordingReader::List(state.Path().string());
+    ASSERT_EQ(listed.size(), 1u);
+    const std::size_t early = listed[0]->run->samples.size();
+    Tick(100);
+    const std::string expected = SavedBytes(*doc);
+    Crash();
+    CDravikDoc restarted(host, asked, noDialogs, nullptr);
+    std::string error;
+    ASSERT_TRUE(RecordingRecovery::Recover(*listed[0], restarted, error)) << error;
+    EXPECT_GT(restarted.Current()->samples.size(), early);
+    EXPECT_EQ(SavedBytes(restarted), expected);
+}
+
+// A recording that cannot be taken over when the user said Yes (here some
+// other program took it meanwhile) is said to be so, and stays.
+class TakenMeanwhile : public RecordingPrompter {
+public:
+    explicit TakenMeanwhile(std::string folder) : m_folder(std::move(folder)) {}
+    ~TakenMeanwhile() override {
+        if (m_nFd >= 0) ::close(m_nFd);
+    }
+    Answer Show(const std::string& text, Icon icon, Buttons buttons) override {
+        if (m_nFd < 0) {
+            for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
+                m_nFd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+                flock(m_nFd, LOCK_EX);
+            }
+        }
+        return RecordingPrompter::Show(text, icon, buttons);
+    }
+
+private:
+    std::string m_folder;
+    int m_nFd = -1;
+};
+
+TEST_F(RecoveryTest, ARecoveryThatFailsSaysWhyAndKeepsTheRecording) {
+    Connect();
+    ASSERT_TRUE(Start());
+    Tick(100);
+    Crash();
+    TakenMeanwhile boxes(state.Path().string());
+    boxes.answers = {Prompter::Answer::Yes};
+    CDravikDoc restarted(host, boxes, noDialogs, nullptr);
+    EXPECT_EQ(RecordingRecovery::OfferAll(state.Path().string(), restarted, boxes), 0);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(LAST_OF(boxes.shown).text.rfind("The test Test 1 could not be recovered (its test is still running).", 0),
+              0u)
+        << LAST_OF(boxes.shown).text;
+    EXPECT_EQ(restarted.TestCount(), 0u);
+    EXPECT_FALSE(std::filesystem::is_empty(state.Path()));
+}
+
+// Where no recording can be made, the test still runs, and the window says
+// that it is not recorded and why.
+TEST_F(RecoveryTest, ATestThatCannotBeRecordedSaysSo) {
+    app->m_strRecordingFolder = (state.Path() / "missing" / "dravik").string();
+    Connect();
+    ASSERT_TRUE(Start());
+    const std::string expected = "The test is not recorded (" + app->m_strRecordingFolder +
+                                 ": No such file or directory): if the program ends unexpectedly, its samples are lost.";
+    EXPECT_NE(std::find(frame->statusNews.begin(), frame->statusNews.end(), expected), frame->statusNews.end());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 // The bytes of each record of a recording, as the format lays them out.
 constexpr std::size_t kSampleRecord = 1 + 4 + 8 + 4;
 constexpr std::size_t kTestedRecord = 1 + 8 + 4;
+constexpr std::size_t kNoteRecord = 1 + 2 + sizeof "the guardian was here" - 1 + 4;
 
 class Recording : public ::testing::Test {
 protected:
@@ -154,6 +155,26 @@ TEST_F(Recording, AWriteThatFailsIsTriedAgainWithTheNextSample) {
     ASSERT_EQ(read->run->samples.size(), 4u);
     EXPECT_EQ(read->run->samples.back().volts, 12.7);
     EXPECT_EQ(read->wholeBytes, header + 3 * kSampleRecord);
+}
+
+// A record damaged in the middle ends the reading there, but taking the
+// recording over cuts nothing: what follows is kept for a rescue by hand.
+// Nor does the guardian's note wait for a program that holds the file.
+TEST_F(Recording, TakingOverKeepsWhatFollowsADamagedRecord) {
+    const std::string path = Make(5);
+    std::string bytes = ReadFile(path);
+    bytes[bytes.size() - kNoteRecord - kTestedRecord - 3 * kSampleRecord + 6] ^= 0x40;  // sample 3's volts
+    WriteFile(path, bytes);
+    std::string error;
+    std::unique_ptr<RecordingReader::Recording> read;
+    auto adopted = TestRecording::Adopt(path, error, &read);
+    ASSERT_NE(adopted, nullptr) << error;
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->damaged);
+    EXPECT_EQ(read->run->samples.size(), 2u);
+    EXPECT_EQ(ReadFile(path), bytes);
+    EXPECT_FALSE(TestRecording::AppendNote(path, "the guardian, later"));
+    EXPECT_EQ(ReadFile(path), bytes);
 }
 
 TEST_F(Recording, ListedOldestFirstAndDamagedOnesLeftOut) {

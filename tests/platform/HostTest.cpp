@@ -11,6 +11,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/ManualFolder.h"
 #include "platform/QtSettingsStore.h"
+#include "platform/StateFolder.h"
 #include "platform/UsbBackend.h"
 #include "platform/VirtualClock.h"
 #include "sim/SimulatorServer.h"
@@ -33,6 +34,25 @@ TEST(InstanceLock, OneAtATimeAndAStaleLockBlocksNothing) {
     }
     InstanceLock again(InstanceLock::kName);
     EXPECT_TRUE(again.Acquired());
+}
+
+// The state folder is made private to the user; where it cannot be made it
+// is still named, so that the recording meant for it fails and says why.
+TEST(StateFolder, MadePrivateOrStillNamed) {
+    const char* outer = std::getenv("XDG_STATE_HOME");
+    const std::string before = outer ? outer : "";
+    TempFolder state;
+    setenv("XDG_STATE_HOME", state.Path().c_str(), 1);
+    EXPECT_EQ(StateFolder::Path(), (state.Path() / "dravik").string());
+    struct stat st {};
+    ASSERT_EQ(stat((state.Path() / "dravik").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    WriteFile(state.File("a file"), "");
+    const std::filesystem::path blocked = state.Path() / "a file" / "state";
+    setenv("XDG_STATE_HOME", blocked.c_str(), 1);
+    EXPECT_EQ(StateFolder::Path(), (blocked / "dravik").string());
+    if (outer) setenv("XDG_STATE_HOME", before.c_str(), 1);
+    else unsetenv("XDG_STATE_HOME");
 }
 
 TEST(QtSettingsStore, SectionsValuesAndTexts) {
