@@ -1,6 +1,5 @@
 #include "app/DravikCommandLine.h"
 
-#include <cstdlib>
 
 #include "app/ArgumentParser.h"
 #include "platform/TimeLapse.h"
@@ -35,10 +34,7 @@ bool DravikCommandLine::Parse(int argc, char** argv, std::string& error) {
             error = "--sim-speed only with --simulate";
             return false;
         }
-        char* end = nullptr;
-        const std::string text = args.Value("--sim-speed");
-        timeLapse = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !(timeLapse > 0) || timeLapse > TimeLapse::kMaxSpeed) {
+        if (!TimeLapse::ParseSpeed(args.Value("--sim-speed"), timeLapse)) {
             error = "--sim-speed needs a factor above 0";
             return false;
         }

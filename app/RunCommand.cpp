@@ -137,8 +137,7 @@ int RunCommand::Run(int argc, char** argv) {
         // one can be sped up.
         if (!args.Has("--simulate")) return Usage("--sim-speed only with --simulate");
         if (virtualTime) return Usage("give either --virtual-time or --sim-speed");
-        if (!ParsePositive(args.Value("--sim-speed"), speed) || speed > TimeLapse::kMaxSpeed)
-            return Usage("--sim-speed needs a factor above 0");
+        if (!TimeLapse::ParseSpeed(args.Value("--sim-speed"), speed)) return Usage("--sim-speed needs a factor above 0");
     }
 
     SteadyClock steady;

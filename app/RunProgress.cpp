@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <ostream>
 
 #include "app/JsonWriter.h"
 #include "control/CDravikApp.h"
 #include "data/TestRun.h"
+#include "data/TextFormat.h"
 
 namespace {
 
@@ -71,11 +71,8 @@ void RunProgress::Show(const Reading& reading) {
 }
 
 std::string RunProgress::LineText(const Reading& r) {
-    const std::uint32_t s = r.elapsedSeconds;
-    char line[128];
-    std::snprintf(line, sizeof line, "%u:%02u:%02u  %6.2f V  %6.2f A  %8.3f Ah  %s", s / 3600, s / 60 % 60, s % 60,
-                  r.volts, r.amps, r.ampHours, StateName(r.state));
-    return line;
+    return FormatDuration(r.elapsedSeconds) +
+           Format("  %6.2f V  %6.2f A  %8.3f Ah  %s", r.volts, r.amps, r.ampHours, StateName(r.state));
 }
 
 std::string RunProgress::JsonText(const Reading& r) {

@@ -91,10 +91,7 @@ void Sampler::NoticeSleep() {
     const std::int64_t slept = m_nLastSuspendedMs < 0 ? 0 : suspended - m_nLastSuspendedMs;
     m_nLastSuspendedMs = suspended;
     if (slept < 1000 || m_app.m_nTestState != TestState::Running || !m_app.Frame()) return;
-    const std::int64_t s = slept / 1000;
-    m_app.Frame()->ShowStatus(FillPlaceholders(
-        AppMessages::kSlept, Format("%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
-                                    static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60))));
+    m_app.Frame()->ShowStatus(FillPlaceholders(AppMessages::kSlept, FormatDuration(slept / 1000)));
 }
 
 bool Sampler::OncePerSecond(std::int64_t seconds) {

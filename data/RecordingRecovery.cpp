@@ -9,10 +9,9 @@
 
 std::string RecordingRecovery::Question(const RecordingReader::Recording& recording) {
     const TestRun& run = *recording.run;
-    const std::int32_t s = run.LastSampleSeconds();
-    std::string text = Format("A test was interrupted: %s, started %s, %zu samples (%d:%02d:%02d). Recover it?",
+    std::string text = Format("A test was interrupted: %s, started %s, %zu samples (%s). Recover it?",
                               run.name.c_str(), FormatLocalTime(run.startTime, "%x %X").c_str(), run.samples.size(),
-                              s / 3600, s / 60 % 60, s % 60);
+                              FormatDuration(run.LastSampleSeconds()).c_str());
     for (const std::string& note : recording.notes) text += "\n\n" + note;
     return text;
 }

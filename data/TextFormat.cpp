@@ -62,6 +62,11 @@ std::string FormatLocalTime(std::int64_t t, const char* format) {
     return std::string(buffer, n);
 }
 
+std::string FormatDuration(std::int64_t seconds) {
+    const auto s = static_cast<long long>(seconds);
+    return Format("%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+}
+
 double LeadingNumber(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;

@@ -21,6 +21,9 @@ LocalTime ToLocalTime(std::int64_t t);
 // strftime of the local time.
 std::string FormatLocalTime(std::int64_t t, const char* format);
 
+// A duration as h:mm:ss, such as "12:03:09".
+std::string FormatDuration(std::int64_t seconds);
+
 // The leading decimal number of a text ("12.5 V" gives 12.5); 0 when the
 // text does not start with one. Leading blanks are skipped.
 double LeadingNumber(const std::string& text);

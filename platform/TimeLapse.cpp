@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "control/Sampler.h"
 
@@ -10,6 +11,14 @@ TimeLapse::TimeLapse(Clock& host, double speed)
       m_dSpeed(speed),
       m_nHostStartMs(host.ElapsedMs()),
       m_clock(host.ElapsedMs(), host.WallSeconds()) {}
+
+bool TimeLapse::ParseSpeed(const std::string& text, double& speed) {
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(parsed > 0) || !(parsed <= kMaxSpeed)) return false;
+    speed = parsed;
+    return true;
+}
 
 std::int64_t TimeLapse::HostMsOfTick(std::int64_t tick) const {
     return m_nHostStartMs + static_cast<std::int64_t>(std::ceil(tick * Sampler::kTickMs / m_dSpeed));

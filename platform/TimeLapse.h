@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/VirtualClock.h"
 
@@ -13,6 +14,9 @@ public:
     static constexpr double kMaxSpeed = 1e6;
 
     TimeLapse(Clock& host, double speed);
+
+    // A factor as --sim-speed takes it: a number above 0, kMaxSpeed at most.
+    static bool ParseSpeed(const std::string& text, double& speed);
 
     // The clock the program and the simulated analyzer run on.
     Clock& ProgramClock() { return m_clock; }
