@@ -27,14 +27,11 @@ RunProgress::Reading RunProgress::Of(CDravikApp& app, const TestRun* test) {
     r.state = app.GetTestState();
     r.volts = app.m_dVoltage;
     r.amps = app.m_dCurrent;
-    if (r.state == TestState::Running) {
-        r.elapsedSeconds = app.ElapsedSeconds();
-        r.ampHours = r.elapsedSeconds / 3600.0 * app.m_dCurrent;
-    } else if (test) {
-        // A stopped test: its last logged second and its tested capacity.
-        r.elapsedSeconds = test->samples.empty() ? 0 : static_cast<std::uint32_t>(test->samples.back().seconds);
-        r.ampHours = test->testedAh;
-    }
+    // A stopped test: its last logged second.
+    r.elapsedSeconds = r.state == TestState::Running ? static_cast<std::uint32_t>(app.ElapsedSeconds())
+                       : test                        ? static_cast<std::uint32_t>(test->LastSampleSeconds())
+                                                     : 0;
+    if (r.state == TestState::Running || test) r.ampHours = app.AmpHourReadout(test);
     return r;
 }
 

@@ -436,3 +436,13 @@ std::int64_t CDravikApp::ElapsedSeconds() {
     if (now < m_nStartMs) return 0;
     return (now - m_nStartMs + 500) / 1000;
 }
+
+double CDravikApp::AmpHourReadout(const TestRun* current) {
+    // Whole seconds of the steady clock: a wall clock set back or forward
+    // during the test changes nothing here.
+    const double stoppedSeconds = static_cast<double>((m_nStopMs - m_nStartMs) / 1000);
+    const double ah = m_nTestState != TestState::Running && current
+                          ? stoppedSeconds / 3600 * current->testAmps
+                          : static_cast<double>(ElapsedSeconds()) / 3600.0 * m_dCurrent;
+    return ah < 0 ? 0 : ah;
+}

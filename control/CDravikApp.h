@@ -86,6 +86,9 @@ public:
     // Seconds since the start of the test's elapsed time, on the steady
     // clock (suspended time included); 0 during the settling delay.
     std::int64_t ElapsedSeconds();
+    // The amp-hours the readouts show: so far while `current` runs, its
+    // stopped time at its test current once it has stopped.
+    double AmpHourReadout(const TestRun* current);
     // The program is ending: no test starts any more.
     void BeginExit() { m_bExiting = true; }
 

@@ -90,13 +90,7 @@ void ReadoutPanel::Update(CDravikApp& app, const CDravikDoc* doc) {
     if (app.m_tStart == 0) {
         m_pAmpHr->clear();
     } else {
-        const TestRun* test = doc ? doc->Current() : nullptr;
-        // Whole seconds of the steady clock: a wall clock set back or forward
-        // during the test changes nothing here.
-        const double stoppedSeconds = static_cast<double>((app.m_nStopMs - app.m_nStartMs) / 1000);
-        double ah = !running && test ? stoppedSeconds / 3600 * test->testAmps
-                                     : static_cast<double>(app.ElapsedSeconds()) / 3600.0 * app.m_dCurrent;
-        if (ah < 0) ah = 0;
+        const double ah = app.AmpHourReadout(doc ? doc->Current() : nullptr);
         m_pAmpHr->setText(Text(Format(ah < 0.1 ? "%.3f" : "%.2f", ah)));
     }
     if (connected) {

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/RunProgress.h"
+#include "tests/control/ControlFixture.h"
 
 namespace {
 
@@ -67,6 +68,27 @@ TEST(RunProgress, NothingOnAPipe) {
     progress.Clear();
     progress.Finish(At(1, TestState::Stopped));
     EXPECT_EQ(out.str(), "");
+}
+
+// The readings are the readout panel's: a test stopped by the user (no
+// tested capacity, which only the cutoff sets) ends with the amp-hours it
+// drew, not 0.
+class RunProgressOfATest : public ControlTest {};
+
+TEST_F(RunProgressOfATest, TakesTheReadoutsAmpHours) {
+    Connect();
+    ASSERT_TRUE(Start());
+    Tick(3650);  // six minutes at the bar's 1 A, after the settling delay
+    const Reading running = RunProgress::Of(*app, doc->Current());
+    EXPECT_EQ(running.state, TestState::Running);
+    EXPECT_NEAR(running.ampHours, running.elapsedSeconds / 3600.0, 0.01);
+    app->StopTest();
+    ASSERT_EQ(doc->Current()->testedAh, 0.0);
+    const Reading stopped = RunProgress::Of(*app, doc->Current());
+    EXPECT_EQ(stopped.state, TestState::Stopped);
+    EXPECT_EQ(stopped.elapsedSeconds, static_cast<std::uint32_t>(doc->Current()->LastSampleSeconds()));
+    EXPECT_NEAR(stopped.ampHours, 0.1, 0.01);
+    EXPECT_DOUBLE_EQ(stopped.ampHours, app->AmpHourReadout(doc->Current()));
 }
 
 }  // namespace
