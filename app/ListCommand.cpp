@@ -4,9 +4,11 @@
 
 #include "app/ArgumentParser.h"
 #include "app/JsonWriter.h"
+#include "control/CDravikApp.h"
 #include "device/AnalyzerDevice.h"
 #include "device/DeviceIdentity.h"
 #include "platform/LibUsbLibrary.h"
+#include "platform/QtSettingsStore.h"
 #include "platform/SteadyClock.h"
 #include "platform/UsbBackend.h"
 
@@ -26,6 +28,9 @@ int ListCommand::Run(int argc, char** argv) {
         return 2;
     }
     SteadyClock clock;
+    // The identification bytes the program itself would send.
+    QtSettingsStore settings;
+    const DeviceIdentity::IdentificationBytes ident = CDravikApp::IdentificationBytes(settings);
     JsonWriter json;
     json.BeginObject().Key("analyzers").BeginArray();
     int index = 0;
@@ -36,7 +41,7 @@ int ListCommand::Run(int argc, char** argv) {
         auto backend = UsbBackend::Create("usb:" + path, clock, {}, error);
         if (!backend) continue;
         AnalyzerDevice device(backend->Library(), clock, DeviceIdentity::kProductString,
-                              DeviceIdentity::kVersionString);
+                              DeviceIdentity::kVersionString, ident);
         std::int32_t status = 0;
         device.GetOpenStatus(&status);
         if (status == 1) continue;  // not an analyzer

@@ -4,6 +4,7 @@
 
 #include "app/ArgumentParser.h"
 #include "app/JsonWriter.h"
+#include "control/CDravikApp.h"
 #include "device/AnalyzerDevice.h"
 #include "device/DeviceIdentity.h"
 #include "platform/QtSettingsStore.h"
@@ -34,10 +35,8 @@ int ProbeCommand::Run(int argc, char** argv) {
 
     // The identification bytes the program itself would send.
     QtSettingsStore settings;
-    DeviceIdentity::IdentificationBytes ident = DeviceIdentity::kIdentificationBytes;
-    DeviceIdentity::ParseIdentificationBytes(settings.GetString("Device", "IdentBytes", ""), ident);
     AnalyzerDevice device(backend->Library(), clock, DeviceIdentity::kProductString,
-                          DeviceIdentity::kVersionString, ident);
+                          DeviceIdentity::kVersionString, CDravikApp::IdentificationBytes(settings));
     std::int32_t status = 0;
     const bool opened = device.GetOpenStatus(&status);
 

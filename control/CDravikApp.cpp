@@ -64,8 +64,14 @@ void CDravikApp::LoadPreferences() {
     m_fTempLimitC = FiniteOr(LeadingNumber(s.GetString(kPrefs, "TempLimitC", "60")), 60.0f);
     m_fTempLimitF = FiniteOr(LeadingNumber(s.GetString(kPrefs, "TempLimitF", "140")), 140.0f);
     m_bMonochromePrinter = s.GetInt(kPrefs, "MonochromePrinter", 0) != 0;
+    m_identBytes = IdentificationBytes(s);
+}
+
+DeviceIdentity::IdentificationBytes CDravikApp::IdentificationBytes(SettingsStore& settings) {
     // Read only: the firmware's bytes, should an analyzer answer others.
-    DeviceIdentity::ParseIdentificationBytes(s.GetString(kDevice, "IdentBytes", ""), m_identBytes);
+    DeviceIdentity::IdentificationBytes bytes = DeviceIdentity::kIdentificationBytes;
+    DeviceIdentity::ParseIdentificationBytes(settings.GetString(kDevice, "IdentBytes", ""), bytes);
+    return bytes;
 }
 
 void CDravikApp::SavePreferences() {

@@ -41,6 +41,9 @@ public:
 
     // Settings.
     void LoadPreferences();
+    // The identification bytes the settings name ([Device] IdentBytes), else
+    // the firmware's usual ones.
+    static DeviceIdentity::IdentificationBytes IdentificationBytes(SettingsStore& settings);
     void SavePreferences();
     void LoadTestSettings();
     void SaveTestSettings();
