@@ -208,7 +208,13 @@ void CDravikApp::RetryConnection() {
 }
 
 void CDravikApp::LoadIsOff() {
+    m_bZeroUnconfirmed = false;
     if (m_nTestState == TestState::Stopped && m_pGuardian && m_pGuardian->Armed()) m_pGuardian->Disarm();
+}
+
+void CDravikApp::ConfirmLoadOff() {
+    if (!m_bZeroUnconfirmed || !m_pDevice || m_nTestState != TestState::Stopped) return;
+    if (SetTestCurrent(0.0)) LoadIsOff();
 }
 
 void CDravikApp::SetConnectedLed(bool on) {
@@ -376,8 +382,14 @@ void CDravikApp::StopTest() {
     SetRunningLed(false);
     SetTestName("");
     if (wasRunning && m_pInhibitor) m_pInhibitor->Release();
-    // Until the analyzer has confirmed 0 A, the guardian stays armed.
-    if (zero) LoadIsOff();
+    // Until the analyzer has confirmed 0 A, the guardian stays armed, and
+    // the 0 A goes again each second while the analyzer answers.
+    if (zero) {
+        LoadIsOff();
+    } else if (m_pDevice) {
+        m_bZeroUnconfirmed = true;
+        if (m_pFrame) m_pFrame->ShowStatus(AppMessages::kZeroUnconfirmed);
+    }
 }
 
 bool CDravikApp::SetTestCurrent(double amps) {

@@ -60,6 +60,9 @@ public:
     void OnAnalyzerLost();
     // The reconnection attempt, when one is due.
     void RetryConnection();
+    // Sends a stop's 0 A again (once a second) while the analyzer has not
+    // confirmed it.
+    void ConfirmLoadOff();
     bool IsReconnecting() const { return m_bReconnecting; }
     void SetConnectedLed(bool on);
     void SetFan(bool on);
@@ -172,6 +175,7 @@ private:
     Guardian* m_pGuardian = nullptr;
     PowerInhibitor* m_pInhibitor = nullptr;
     bool m_bReconnecting = false;
+    bool m_bZeroUnconfirmed = false;  // a stop's 0 A not yet confirmed by the analyzer
     std::int64_t m_nNextConnectMs = 0;
     std::int64_t m_nLowCurrentSinceMs = -1;
     bool m_bExiting = false;

@@ -101,6 +101,7 @@ bool Sampler::OncePerSecond(std::int64_t seconds) {
         a.SetFan(false);
         a.m_nFanOffMs = 0;
     }
+    a.ConfirmLoadOff();
     if (a.Frame()) a.Frame()->UpdateReadouts();
     if (a.m_nTestState != TestState::Running) return true;
 

@@ -22,6 +22,12 @@ namespace P = DeviceProtocol;
 class SafetyTest : public ControlTest {
 protected:
     SafetyTest() { Attach(); }
+    // The program outlives these in the base: it must not reach them as it goes.
+    ~SafetyTest() override {
+        if (!app) return;
+        app->SetGuardian(nullptr);
+        app->SetPowerInhibitor(nullptr);
+    }
     void Attach() {
         app->SetGuardian(&guardian);
         app->SetPowerInhibitor(&inhibitor);
@@ -89,6 +95,24 @@ TEST_F(SafetyTest, ALostAnalyzerKeepsTheGuardianArmedUntilItAnswersAgain) {
     EXPECT_EQ(frame->statusNews.back(), AppMessages::kReconnected);
     const auto texts = prompter.Texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), AppMessages::kAnalyzerLost), 1);
+}
+
+// A stop whose 0 A the analyzer did not confirm goes again each second until
+// it is confirmed, while the analyzer answers polls as ever.
+TEST_F(SafetyTest, AnUnconfirmedStopIsSentAgainUntilItIsConfirmed) {
+    Connect();
+    ASSERT_TRUE(Start());
+    Tick(80);
+    StopAnswering();
+    app->StopTest();
+    EXPECT_TRUE(guardian.Armed());
+    EXPECT_EQ(frame->statusNews.back(), AppMessages::kZeroUnconfirmed);
+    sim->SetFaults({});
+    DriveDirectly(500);  // as though the stop's frame had not arrived
+    Tick(11);
+    ASSERT_NE(app->m_pDevice, nullptr);
+    EXPECT_EQ(sim->Dac(), 0);
+    EXPECT_FALSE(guardian.Armed());
 }
 
 TEST_F(SafetyTest, AttemptsGoOnWhileTheAnalyzerStaysSilent) {
