@@ -25,6 +25,7 @@
 #include "data/TestRecording.h"
 #include "device/AnalyzerDevice.h"
 #include "platform/DeviceChangeMonitor.h"
+#include "platform/ExitSignals.h"
 #include "platform/GuardianNote.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/SteadyClock.h"
@@ -39,13 +40,16 @@ std::atomic<bool> g_stopRequested{false};
 
 void OnSignal(int) { g_stopRequested = true; }
 
-// A closed terminal, a dropped connection, Ctrl+\ or a reader that went
-// away stop the test as Ctrl+C does: current 0, the test saved.
+// A closed terminal, a dropped connection, Ctrl+\, Ctrl+Z or a reader that
+// went away stop the test as Ctrl+C does: current 0, the test saved. A
+// stopped program would leave the load on unwatched.
 void CatchStopSignals() {
+    ExitSignals::IgnoreTerminalStops();
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaction(s, &action, nullptr);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP})
+        if (!ExitSignals::LeftIgnored(s)) sigaction(s, &action, nullptr);
 }
 
 constexpr const char* kUsage =

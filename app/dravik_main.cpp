@@ -90,13 +90,17 @@ int main(int argc, char** argv) {
     DeviceChangeMonitor monitor(*backend);
     const std::string helpFolder = ManualFolder::Find(QApplication::applicationDirPath().toLocal8Bit().toStdString());
     // Caught from here on, and acted on as soon as the window runs.
-    ExitSignals endRequests({SIGTERM, SIGHUP, SIGINT, SIGQUIT});
+    ExitSignals endRequests({SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP});
     CMainFrame frame({app, doc, prompter, files, dialogs, recent, &monitor, helpFolder, &prompter, timeLapse.get()});
     if (!frame.Create()) return 1;
     QObject::connect(&endRequests, &ExitSignals::Received, &frame, [&frame] { frame.EndForSignal(); });
     // Every loop ends, a dialog's own included; the exit reset follows as the
     // application object goes.
-    QObject::connect(&frame, &CMainFrame::Ended, [] { QCoreApplication::exit(0); });
+    bool ended = false;
+    QObject::connect(&frame, &CMainFrame::Ended, [&ended] {
+        ended = true;
+        QCoreApplication::exit(0);
+    });
 
     const std::string& file = !commandLine.fileToPrint.empty() ? commandLine.fileToPrint : commandLine.fileToOpen;
     if (file.empty()) doc.OnFileNew();
@@ -113,6 +117,8 @@ int main(int argc, char** argv) {
     if (const std::string note = GuardianNote::Take(); !note.empty()) frame.ShowStatus(note);
     // Tests an earlier run left behind when it ended unexpectedly.
     RecordingRecovery::OfferAll(app.m_strRecordingFolder, doc, prompter);
+    // Told to end while a question was open: the main loop must not start.
+    if (ended) return 0;
     // The window paints first; the connection attempts (with their waits
     // when no analyzer answers) follow.
     FirstPaint::Then(&frame.ChartView(), [&app] { app.ConnectDevice(); });

@@ -29,8 +29,10 @@ int RecordingRecovery::OfferAll(const std::string& folder, CDravikDoc& doc, Prom
                                       "Its recording stays: " + recording->path, Prompter::Icon::Exclamation);
             continue;
         }
-        const std::string keep = "Keep the recording of " + name + " to recover it later?\n\nNo deletes it.";
-        if (prompter.Show(keep, Prompter::Icon::Question, Prompter::Buttons::YesNo) == Prompter::Answer::Yes) continue;
+        // Only a Yes deletes: a box ended unanswered (the program told to
+        // end meanwhile) keeps the recording.
+        const std::string remove = "Delete the recording of " + name + "?\n\nNo keeps it, to recover it later.";
+        if (prompter.Show(remove, Prompter::Icon::Question, Prompter::Buttons::YesNo) != Prompter::Answer::Yes) continue;
         // Taken over first, so that nothing a live program holds is deleted.
         if (auto owned = TestRecording::Adopt(recording->path, error)) owned->Remove();
         else prompter.Message("The recording of " + name + " could not be deleted (" + error + "): " +

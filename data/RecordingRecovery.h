@@ -16,8 +16,8 @@ public:
     // noted, if it ran.
     static std::string Question(const RecordingReader::Recording& recording);
     // Asks about each recording in `folder` whose program is gone: Yes adds
-    // the test to `doc`, unsaved; No asks whether to keep the recording for
-    // later or delete it. Returns how many tests were recovered.
+    // the test to `doc`, unsaved; No asks whether to delete the recording
+    // (No keeps it for later). Returns how many tests were recovered.
     static int OfferAll(const std::string& folder, CDravikDoc& doc, Prompter& prompter);
     // Takes the recording over and adds its test to `doc`; false, with
     // `error`, when its program still runs.

@@ -22,7 +22,8 @@ void OnSignal(int signal) {
 
 }  // namespace
 
-ExitSignals::ExitSignals(std::initializer_list<int> caught, QObject* parent) : QObject(parent), m_signals(caught) {
+ExitSignals::ExitSignals(std::initializer_list<int> caught, QObject* parent) : QObject(parent) {
+    IgnoreTerminalStops();
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) return;
     m_pNotifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_pNotifier, &QSocketNotifier::activated, this, &ExitSignals::Drain);
@@ -30,7 +31,22 @@ ExitSignals::ExitSignals(std::initializer_list<int> caught, QObject* parent) : Q
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int s : m_signals) sigaction(s, &action, nullptr);
+    for (const int s : caught) {
+        if (LeftIgnored(s)) continue;
+        sigaction(s, &action, nullptr);
+        m_signals.push_back(s);
+    }
+}
+
+bool ExitSignals::LeftIgnored(int signal) {
+    if (signal != SIGHUP && signal != SIGINT && signal != SIGQUIT && signal != SIGTSTP) return false;
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+void ExitSignals::IgnoreTerminalStops() {
+    signal(SIGTTOU, SIG_IGN);
+    signal(SIGTTIN, SIG_IGN);
 }
 
 ExitSignals::~ExitSignals() {

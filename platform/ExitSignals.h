@@ -12,8 +12,17 @@ class QSocketNotifier;
 class ExitSignals : public QObject {
     Q_OBJECT
 public:
+    // Each of `caught` but those LeftIgnored.
     explicit ExitSignals(std::initializer_list<int> caught, QObject* parent = nullptr);
     ~ExitSignals() override;
+
+    // A hangup, an interrupt, a quit or a terminal stop that the program was
+    // started with ignored (nohup, a background job) stays ignored: whoever
+    // started it meant the test to outlive the terminal.
+    static bool LeftIgnored(int signal);
+    // Output to (or input from) the terminal while in the background must not
+    // stop a program that runs a test: the load would run on unwatched.
+    static void IgnoreTerminalStops();
 
 signals:
     void Received(int signal);

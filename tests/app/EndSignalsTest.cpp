@@ -50,8 +50,30 @@ TEST_P(RunEndSignals, StopAndSave) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunEndSignals,
                          ::testing::Values(EndSignal{"Hangup", SIGHUP}, EndSignal{"Quit", SIGQUIT},
-                                           EndSignal{"BrokenPipe", SIGPIPE}, EndSignal{"Terminate", SIGTERM}),
+                                           EndSignal{"BrokenPipe", SIGPIPE}, EndSignal{"Terminate", SIGTERM},
+                                           EndSignal{"TerminalStop", SIGTSTP}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Under nohup the test is meant to outlive the terminal: a hangup leaves it
+// running, and it still stops and saves when asked to end.
+TEST(RunEndSignal, AHangupIgnoredAtStartStaysIgnored) {
+    TempFolder folder;
+    const std::string out = folder.File("out.bt1");
+    ChildProcess run({"/usr/bin/nohup", DRAVIK_CLI_PATH, "run", "--simulate", "--virtual-time", "--name", "Long",
+                      "--type", "Lead Acid", "--cells", "6", "--capacity", "200", "--amps", "1", "--cutoff", "10.5",
+                      "-o", out},
+                     {"XDG_CONFIG_HOME=" + folder.File("config"), "XDG_STATE_HOME=" + folder.File("state")});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    run.Signal(SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const std::string stat = Read("/proc/" + std::to_string(run.Pid()) + "/stat");
+    const std::size_t state = stat.rfind(") ");
+    ASSERT_NE(state, std::string::npos) << stat;
+    EXPECT_NE(stat[state + 2], 'Z') << "ended by the hangup";
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0);
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "info", out}).exitCode, 0);
+}
 
 class WindowEndSignals : public ::testing::TestWithParam<EndSignal> {};
 
@@ -73,7 +95,32 @@ TEST_P(WindowEndSignals, EndTheWindowAndWriteItsSettings) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowEndSignals,
                          ::testing::Values(EndSignal{"Terminate", SIGTERM}, EndSignal{"Hangup", SIGHUP},
-                                           EndSignal{"Interrupt", SIGINT}, EndSignal{"Quit", SIGQUIT}),
+                                           EndSignal{"Interrupt", SIGINT}, EndSignal{"Quit", SIGQUIT},
+                                           EndSignal{"TerminalStop", SIGTSTP}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Told to end while it asks about an interrupted test: the window ends, and
+// the unanswered question deletes nothing.
+TEST(WindowEndSignal, DuringTheRecoveryQuestionKeepsTheRecording) {
+    TempFolder folder;
+    const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + folder.File("config"),
+                                          "XDG_RUNTIME_DIR=" + folder.Path().string(),
+                                          "XDG_STATE_HOME=" + folder.File("state"), "HOME=" + folder.Path().string()};
+    ChildProcess killed({DRAVIK_CLI_PATH, "run", "--simulate", "--virtual-time", "--name", "Left", "--type",
+                         "Lead Acid", "--cells", "6", "--capacity", "200", "--amps", "1", "--cutoff", "10.5", "-o",
+                         folder.File("out.bt1")},
+                        env);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    killed.Signal(SIGKILL);
+    killed.Wait();
+    const auto before = ChildProcess::Run({DRAVIK_CLI_PATH, "recover"}, env);
+    ASSERT_NE(before.out.find("\"name\":\"Left\""), std::string::npos) << before.out;
+
+    ChildProcess window({DRAVIK_GUI_PATH, "--simulate"}, env);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the question is open
+    window.Signal(SIGTERM);
+    EXPECT_EQ(window.Wait(), 0);
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "recover"}, env).out, before.out);
+}
 
 }  // namespace

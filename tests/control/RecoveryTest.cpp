@@ -97,12 +97,12 @@ TEST_F(RecoveryTest, NoKeepsOrDeletesTheRecordingAndLiveTestsAreNotOffered) {
     EXPECT_TRUE(asked.shown.empty());
     Crash();
 
-    asked.answers = {Prompter::Answer::No, Prompter::Answer::Yes};  // not now; keep it
+    asked.answers = {Prompter::Answer::No, Prompter::Answer::No};  // not now; keep it
     EXPECT_EQ(RecordingRecovery::OfferAll(state.Path().string(), other, asked), 0);
     ASSERT_EQ(asked.shown.size(), 2u);
-    EXPECT_EQ(asked.shown[1].text, "Keep the recording of Test 1 to recover it later?\n\nNo deletes it.");
+    EXPECT_EQ(asked.shown[1].text, "Delete the recording of Test 1?\n\nNo keeps it, to recover it later.");
     EXPECT_EQ(RecordingReader::List(state.Path().string()).size(), 1u);
-    asked.answers = {Prompter::Answer::No, Prompter::Answer::No};  // not now; delete it
+    asked.answers = {Prompter::Answer::No, Prompter::Answer::Yes};  // not now; delete it
     RecordingRecovery::OfferAll(state.Path().string(), other, asked);
     EXPECT_TRUE(RecordingReader::List(state.Path().string()).empty());
     EXPECT_EQ(other.TestCount(), 0u);
