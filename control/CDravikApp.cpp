@@ -333,8 +333,10 @@ void CDravikApp::StartTest() {
         }
     }
     const std::uint32_t colour = hadTest ? PlotPalette::ForIndex(doc->TestCount()) : PlotPalette::kColours[0];
-    // The program may have been told to end while a dialog was open.
+    // The program may have been told to end while a dialog was open, or the
+    // analyzer lost (the tick runs on inside it).
     if (m_bExiting) return;
+    if (!m_pDevice) return refuse(AppMessages::k137);
 
     SetFan(true);
     if (m_pSampler) m_pSampler->PollDevice();

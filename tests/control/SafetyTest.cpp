@@ -115,6 +115,23 @@ TEST_F(SafetyTest, AnUnconfirmedStopIsSentAgainUntilItIsConfirmed) {
     EXPECT_FALSE(guardian.Armed());
 }
 
+// The analyzer lost while Start's questions are open: no test starts on it.
+TEST_F(SafetyTest, AnAnalyzerLostDuringStartsQuestionsStartsNothing) {
+    Connect();
+    ASSERT_TRUE(Start());
+    Tick(80);
+    app->StopTest();
+    frame->nameBox = "Second";
+    frame->whilePreviousTestDialogIsOpen = [this] {
+        StopAnswering();
+        Tick(10);
+    };
+    app->StartTest();
+    EXPECT_FALSE(Running());
+    EXPECT_FALSE(guardian.Armed());
+    EXPECT_EQ(prompter.Texts().back(), AppMessages::k137);
+}
+
 TEST_F(SafetyTest, AttemptsGoOnWhileTheAnalyzerStaysSilent) {
     Connect();
     StopAnswering();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "control/FrameHooks.h"
@@ -19,6 +20,7 @@ public:
     std::vector<bool> runningIcons;
     int previousTestChoice = kAddToChart;
     int previousTestDialogs = 0;
+    std::function<void()> whilePreviousTestDialogIsOpen;  // what the tick does meanwhile
     int waitCursors = 0;
     std::vector<std::string> statusNews;
 
@@ -49,6 +51,7 @@ public:
     void ShowStatus(const std::string& text) override { statusNews.push_back(text); }
     int RunPreviousTestDialog() override {
         ++previousTestDialogs;
+        if (whilePreviousTestDialogIsOpen) whilePreviousTestDialogIsOpen();
         return previousTestChoice;
     }
 
