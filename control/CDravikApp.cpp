@@ -355,9 +355,10 @@ void CDravikApp::StartTest() {
         if (doc->StartRecording(m_strRecordingFolder, why)) recording = doc->RecordingOf(test)->Path();
         else m_pFrame->ShowStatus(FillPlaceholders(AppMessages::kNotRecorded, why));
     }
-    // The guardian is armed before the load is switched on.
-    if (m_pGuardian && !m_pGuardian->Arm(recording, why) && m_pFrame)
-        m_pFrame->ShowStatus(FillPlaceholders(AppMessages::kNoGuardian, why));
+    // The guardian is armed before the load is switched on; a test without
+    // one is said in a box of its own, where no later news covers it.
+    if (m_pGuardian && !m_pGuardian->Arm(recording, why))
+        m_prompter.Message(FillPlaceholders(AppMessages::kNoGuardian, why), Prompter::Icon::Exclamation);
     // Said once: a machine without a login manager stays without one.
     if (m_pInhibitor && !m_pInhibitor->Take(AppMessages::kSleepReason, why) && m_pFrame &&
         !std::exchange(m_bSleepWarned, true))

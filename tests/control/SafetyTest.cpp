@@ -9,6 +9,7 @@
 #include "control/AppMessages.h"
 #include "device/Conversions.h"
 #include "device/DeviceProtocol.h"
+#include "tests/support/Checked.h"
 #include "tests/support/FakeGuardian.h"
 #include "tests/support/FakePowerInhibitor.h"
 #include "tests/support/ScriptedUsbLibrary.h"
@@ -160,16 +161,16 @@ TEST_F(SafetyTest, AGuardianThatCannotStartIsSaidAndTheTestRuns) {
     inhibitor.fails = true;
     Connect();
     ASSERT_TRUE(Start());
-    EXPECT_EQ(frame->statusNews,
-              (std::vector<std::string>{
-                  "The test runs without its guardian (no guardian here): if the program ends unexpectedly, "
-                  "the load stays on.",
-                  "Sleep cannot be held off during the test (no login manager)."}));
+    const std::string noGuardian =
+        "The test runs without its guardian (no guardian here): if the program ends unexpectedly, the load stays on.";
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{noGuardian});
+    EXPECT_EQ(frame->statusNews, std::vector<std::string>{"Sleep cannot be held off during the test (no login manager)."});
     Tick(80);
     app->StopTest();
     frame->nameBox = "Second";
     ASSERT_TRUE(Start());
-    EXPECT_EQ(frame->statusNews.size(), 3u);  // sleep is said once, the guardian each time
+    EXPECT_EQ(frame->statusNews.size(), 1u);  // sleep is said once, the guardian each time
+    EXPECT_EQ(LAST_OF(prompter.Texts()), noGuardian);
 }
 
 struct FollowCase {
