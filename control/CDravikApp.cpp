@@ -175,8 +175,9 @@ void CDravikApp::DisconnectDevice(bool resetOutputs) {
 
 void CDravikApp::OnDeviceChange(DeviceChange change, bool usbDevicePresent) {
     // Some other device came or went: an analyzer that still answers stays
-    // connected, and its test goes on.
-    const auto answering = [this] { return m_pDevice && m_pDevice->ReadStatus(); };
+    // connected, and its test goes on. One read that fails just then is not
+    // yet an analyzer gone.
+    const auto answering = [this] { return m_pDevice && (m_pDevice->ReadStatus() || m_pDevice->ReadStatus()); };
     if (change == DeviceChange::Arrival && usbDevicePresent && !answering()) ConnectDevice();
     if (change == DeviceChange::Removal && m_pDevice && (!usbDevicePresent || !answering())) OnAnalyzerLost();
 }

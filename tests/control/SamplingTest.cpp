@@ -1,6 +1,7 @@
 #include "tests/control/ControlFixture.h"
 
 #include <cmath>
+#include <sstream>
 
 #include "control/AppMessages.h"
 #include "device/Conversions.h"
@@ -211,6 +212,18 @@ TEST_F(ControlTest, OtherDevicesComingAndGoingLeaveTheTestRunning) {
     Tick(20);
     EXPECT_EQ(Keys().size(), logged + 2);
     EXPECT_TRUE(prompter.shown.empty());
+
+    // Every second report damaged: one of the reads the two events make
+    // fails, and neither ends the test.
+    FaultPlan faults;
+    faults.checksumEvery = 2;
+    sim->SetFaults(faults);
+    static std::ostringstream quiet;  // the program writes here until it goes
+    app->m_pDevice->SetDiagnosticStream(quiet);
+    app->OnDeviceChange(DeviceChange::Removal, true);
+    app->OnDeviceChange(DeviceChange::Arrival, true);
+    EXPECT_TRUE(Running());
+    EXPECT_TRUE(prompter.shown.empty());
 }
 
 TEST_F(ControlTest, AnArrivalReconnectsAnAnalyzerThatNoLongerAnswers) {
@@ -259,7 +272,7 @@ TEST_F(ControlTest, LastingLossEndsTheTestAndKeepsWhatWasLogged) {
     FaultPlan faults;
     faults.noAnswerAfter = 0;
     sim->SetFaults(faults);
-    std::ostringstream quiet;
+    static std::ostringstream quiet;  // the program writes here until it goes
     app->m_pDevice->SetDiagnosticStream(quiet);
     Tick(1);  // may log the fresh polls of the second under way
     const std::vector<int> logged = Keys();
