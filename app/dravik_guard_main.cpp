@@ -100,10 +100,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     GuardianTakeover takeover(backend->Library(), clock, options);
-    const bool off = takeover.SwitchOff();
-    const std::string note = GuardianTakeover::Note(off, gone);
-    GuardianNote::Write(note);
-    if (!recording.empty()) TestRecording::AppendNote(recording, note);
-    if (off) takeover.EndRunOn();
-    return off ? 0 : 1;
+    const auto say = [&](bool off) {
+        const std::string note = GuardianTakeover::Note(off, gone);
+        GuardianNote::Write(note);
+        if (!recording.empty()) TestRecording::AppendNote(recording, note);
+    };
+    bool off = takeover.SwitchOff();
+    if (!off) {
+        // Said now, and tried on: the analyzer may come back with its load on.
+        say(false);
+        off = takeover.KeepTrying();
+    }
+    if (!off) return 1;
+    say(true);
+    takeover.EndRunOn();
+    return 0;
 }

@@ -10,8 +10,12 @@ namespace P = DeviceProtocol;
 GuardianTakeover::GuardianTakeover(UsbLibrary& usb, Clock& clock, Options options)
     : m_usb(usb), m_clock(clock), m_options(options) {}
 
-bool GuardianTakeover::SwitchOff() {
-    const std::int64_t until = m_clock.ElapsedMs() + m_options.retryMs;
+bool GuardianTakeover::SwitchOff() { return TryFor(m_options.retryMs, m_options.retryIntervalMs); }
+
+bool GuardianTakeover::KeepTrying() { return TryFor(m_options.laterMs, m_options.laterIntervalMs); }
+
+bool GuardianTakeover::TryFor(std::int64_t forMs, std::int64_t everyMs) {
+    const std::int64_t until = m_clock.ElapsedMs() + forMs;
     for (;;) {
         AnalyzerDevice device(m_usb, m_clock, DeviceIdentity::kProductString, DeviceIdentity::kVersionString,
                               m_options.ident);
@@ -23,7 +27,7 @@ bool GuardianTakeover::SwitchOff() {
         }
         device.Close();
         if (m_clock.ElapsedMs() >= until) return false;
-        m_clock.SleepMs(static_cast<std::uint32_t>(m_options.retryIntervalMs));
+        m_clock.SleepMs(static_cast<std::uint32_t>(everyMs));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "chart/RemoveTestMenu.h"
+#include "control/GuardianTakeover.h"
 #include "control/AppMessages.h"
 #include "device/Conversions.h"
 #include "device/DeviceProtocol.h"
@@ -401,6 +402,43 @@ TEST(IdentificationBytes, ParseAndFormat) {
     for (const char* bad : {"", "5A A5 3C", "5A A5 3C C3 00", "5A A5 3C CG", "5 A A5 3C C3", "0x5A A5 3C C3"})
         EXPECT_FALSE(DeviceIdentity::ParseIdentificationBytes(bad, b)) << bad;
     EXPECT_EQ(DeviceIdentity::FormatIdentificationBytes(DeviceIdentity::kIdentificationBytes), "5A A5 3C C3");
+}
+
+// The guardian's analyzer away when the program died (unplugged, say) and
+// back after an hour with its load still set: the guardian gives up its
+// first attempts after half a minute, tries on every few seconds, and sets
+// it to 0 A when it comes back.
+class ReplugAfter : public VirtualClock {
+public:
+    ReplugAfter(SimulatedAnalyzer*& sim, std::int64_t ms) : m_sim(sim), m_nAt(ms) {}
+    void SleepMs(std::uint32_t ms) override {
+        VirtualClock::SleepMs(ms);
+        if (ElapsedMs() >= m_nAt && m_sim && !m_sim->Present()) m_sim->Replug();
+    }
+
+private:
+    SimulatedAnalyzer*& m_sim;
+    std::int64_t m_nAt;
+};
+
+TEST(GuardianTakeover, TriesOnUntilTheAnalyzerComesBack) {
+    SimulatedAnalyzer* away = nullptr;
+    ReplugAfter clock(away, 3600 * 1000);
+    SimulatedAnalyzer sim(clock, {});
+    SimulatorUsbLibrary usb(sim, clock);
+    away = &sim;
+    std::uint8_t frame[P::kFrameSize] = {P::kSetDac, 0x00, 0x02};
+    frame[P::kFrameSize - 1] = P::Checksum(frame, P::kFrameSize - 1);
+    sim.Write(frame, sizeof frame);
+    ASSERT_EQ(sim.Dac(), 0x200);
+    sim.Unplug();
+    GuardianTakeover takeover(usb, clock, {});
+    EXPECT_FALSE(takeover.SwitchOff());
+    EXPECT_EQ(clock.ElapsedMs(), 30000);
+    EXPECT_TRUE(takeover.KeepTrying());
+    EXPECT_LT(clock.ElapsedMs(), 3600 * 1000 + 10000);
+    EXPECT_EQ(sim.Dac(), 0);
+    EXPECT_EQ(sim.Outputs() & (P::kLed1 | P::kLed2), 0);
 }
 
 }  // namespace
