@@ -29,6 +29,7 @@
 #include "platform/GuardianNote.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/SteadyClock.h"
+#include "platform/TickPacer.h"
 #include "platform/TimeLapse.h"
 #include "platform/UnattendedSafety.h"
 #include "platform/UsbBackend.h"
@@ -180,7 +181,7 @@ int RunCommand::Run(int argc, char** argv) {
     }
 
     CatchStopSignals();
-    std::uint32_t nextTick = clock.TickMs();
+    TickPacer pacer(clock, Sampler::kTickMs);
     const auto tick = [&] {
         if (virtualTime) {
             virtualClock.Advance(Sampler::kTickMs);
@@ -188,9 +189,7 @@ int RunCommand::Run(int argc, char** argv) {
             timeLapse->WaitForNextTick();
             timeLapse->Advance();
         } else {
-            nextTick += Sampler::kTickMs;
-            const std::int32_t wait = static_cast<std::int32_t>(nextTick - clock.TickMs());
-            if (wait > 0) clock.SleepMs(static_cast<std::uint32_t>(wait));
+            pacer.WaitForNext();
         }
         sampler.OnTimer();
         if (sampler.TickCount() % 10 == 0) {

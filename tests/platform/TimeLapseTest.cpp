@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/TickPacer.h"
 #include "platform/TimeLapse.h"
 
 namespace {
@@ -31,6 +32,23 @@ TEST(TimeLapse, SlowMotionWaitsLonger) {
     EXPECT_EQ(lapse.TicksDue(10), 0);
     host.Advance(1);
     EXPECT_EQ(lapse.TicksDue(10), 1);
+}
+
+// Real-time ticks every 100 ms; after the machine slept an hour the loop
+// goes on from then, at its pace, instead of running 36,000 ticks at once.
+TEST(TickPacer, KeepsThePaceAndGoesOnFromASleep) {
+    VirtualClock clock(5000, 1700000000);
+    TickPacer pacer(clock, 100);
+    pacer.WaitForNext();
+    EXPECT_EQ(clock.ElapsedMs(), 5100);
+    clock.Advance(30);  // the tick's own work
+    pacer.WaitForNext();
+    EXPECT_EQ(clock.ElapsedMs(), 5200);
+    clock.Suspend(3600 * 1000);
+    pacer.WaitForNext();  // overdue: at once
+    const std::int64_t resumed = clock.ElapsedMs();
+    pacer.WaitForNext();
+    EXPECT_EQ(clock.ElapsedMs(), resumed + 100);
 }
 
 }  // namespace
