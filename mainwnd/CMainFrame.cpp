@@ -445,8 +445,6 @@ int CMainFrame::RunPreviousTestDialog() { return m_dialogs.RunPreviousTest(this)
 
 void CMainFrame::ShowStatus(const std::string& text) { m_pNews->setText(QString::fromStdString(TextDecoding::ToUtf8(text))); }
 
-QString CMainFrame::StatusNews() const { return m_pNews->text(); }
-
 // ---- Commands
 
 void CMainFrame::OnStartStopButton() {

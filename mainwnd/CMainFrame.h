@@ -85,7 +85,6 @@ public:
     void ApplySavedTestSettings(const TestSettings& settings) override;
     int RunPreviousTestDialog() override;
     void ShowStatus(const std::string& text) override;
-    QString StatusNews() const;
 
     // Commands of the main frame.
     void OnPreferences();

@@ -107,27 +107,15 @@ bool GuardianProcess::Start(std::string& why) {
 bool GuardianProcess::Send(const std::string& line) {
     if (m_nLink < 0) return false;
     const std::string text = line + "\n";
-    // A guardian that is gone must not end this program by its signal.
-    sigset_t pipe, old;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, &old);
-    int error = 0;
     std::size_t sent = 0;
-    bool ok = true;
     while (sent < text.size()) {
+        // A guardian that is gone must not end this program by its signal.
         const ssize_t n = ::send(m_nLink, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = errno;
-            ok = false;
-            break;
-        }
+        if (n <= 0) return false;
         sent += static_cast<std::size_t>(n);
     }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (!ok) errno = error;
-    return ok;
+    return true;
 }
 
 void GuardianProcess::Drop() {

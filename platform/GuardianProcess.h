@@ -31,7 +31,6 @@ public:
     bool Arm(const std::string& recording, std::string& why) override;
     void Disarm() override;
     bool Armed() const override { return m_nLink >= 0; }
-    pid_t Pid() const { return m_pid; }
 
     // A program installed beside the running one.
     static std::string ProgramBeside(const std::string& name);

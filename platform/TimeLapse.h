@@ -20,7 +20,6 @@ public:
 
     // The clock the program and the simulated analyzer run on.
     Clock& ProgramClock() { return m_clock; }
-    double Speed() const { return m_dSpeed; }
     // Ticks due by now on the host's clock, at most `limit`.
     int TicksDue(int limit);
     // One tick's worth of the program's time.
