@@ -1,5 +1,6 @@
 #include "app/RecoverCommand.h"
 
+#include <filesystem>
 #include <iostream>
 
 #include "app/ArgumentParser.h"
@@ -56,6 +57,12 @@ int RecoverCommand::Run(int argc, char** argv) {
         return 2;
     }
     const std::string& id = args.Positional().front();
+    // A rescue must not cost another test file its tests.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(out, ec))) {
+        std::cerr << "dravik-cli recover: " << out << " already exists; name a new file (nothing was written)\n";
+        return 1;
+    }
     std::unique_ptr<RecordingReader::Recording> recording;
     for (auto& found : RecordingReader::List(folder))
         if (found->id == id) recording = std::move(found);

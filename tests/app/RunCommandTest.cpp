@@ -14,6 +14,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SimServerProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/Checked.h"
 
 namespace {
@@ -205,6 +206,14 @@ TEST_F(RunCommand, AFailedFinalSaveKeepsTheRecording) {
     EXPECT_FALSE(recording["alive"].toBool());
     EXPECT_GT(recording["samples"].toInt(), 100);
     const std::string id = recording["id"].toString().toStdString();
+    // Never over another file.
+    WriteFile(folder.File("taken.bt1"), "other tests");
+    const auto refused = ChildProcess::Run({DRAVIK_CLI_PATH, "recover", id, "-o", folder.File("taken.bt1")}, Env());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "dravik-cli recover: " + folder.File("taken.bt1") +
+                               " already exists; name a new file (nothing was written)\n");
+    EXPECT_EQ(ReadFile(folder.File("taken.bt1")), "other tests");
+    EXPECT_EQ(Recordings().size(), 1);
     const auto recovered = ChildProcess::Run({DRAVIK_CLI_PATH, "recover", id, "-o", folder.File("back.bt1")}, Env());
     ASSERT_EQ(recovered.exitCode, 0) << recovered.err;
     EXPECT_EQ(InfoOf(folder.File("back.bt1"))["samples"].toArray().size(), recording["samples"].toInt());
