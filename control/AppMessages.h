@@ -71,6 +71,8 @@ inline constexpr const char* kReconnected = "The Ardan device answers again; its
 inline constexpr const char* kSlept = "The computer slept for %1 during the test; the elapsed time includes it.";
 inline constexpr const char* kNoGuardian =
     "The test runs without its guardian (%1): if the program ends unexpectedly, the load stays on.";
+inline constexpr const char* kGuardianReplaced =
+    "The test's guardian ended during the test; a new one watches it now.";
 inline constexpr const char* kNotRecorded =
     "The test is not recorded (%1): if the program ends unexpectedly, its samples are lost.";
 inline constexpr const char* kNoSleepInhibitor = "Sleep cannot be held off during the test (%1).";

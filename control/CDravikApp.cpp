@@ -213,6 +213,15 @@ void CDravikApp::LoadIsOff() {
     if (m_nTestState == TestState::Stopped && m_pGuardian && m_pGuardian->Armed()) m_pGuardian->Disarm();
 }
 
+void CDravikApp::KeepGuardianWatching() {
+    if (!m_pGuardian || m_nTestState != TestState::Running || !m_pGuardian->Armed() || m_pGuardian->Watching()) return;
+    const TestRecording* recording = m_pTestDoc ? m_pTestDoc->RecordingOf(GetRunningTest()) : nullptr;
+    std::string why;
+    const bool armed = m_pGuardian->Arm(recording ? recording->Path() : std::string(), why);
+    if (m_pFrame)
+        m_pFrame->ShowStatus(armed ? AppMessages::kGuardianReplaced : FillPlaceholders(AppMessages::kNoGuardian, why));
+}
+
 void CDravikApp::ConfirmLoadOff() {
     if (!m_bZeroUnconfirmed || !m_pDevice || m_nTestState != TestState::Stopped) return;
     if (SetTestCurrent(0.0)) LoadIsOff();

@@ -63,6 +63,8 @@ public:
     // Sends a stop's 0 A again (once a second) while the analyzer has not
     // confirmed it.
     void ConfirmLoadOff();
+    // A guardian gone during a test (killed, say) is replaced.
+    void KeepGuardianWatching();
     bool IsReconnecting() const { return m_bReconnecting; }
     void SetConnectedLed(bool on);
     void SetFan(bool on);

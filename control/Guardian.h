@@ -15,4 +15,6 @@ public:
     // The load is off: nothing is left for the guardian to do.
     virtual void Disarm() = 0;
     virtual bool Armed() const = 0;
+    // Armed, and its process still there to act (not killed meanwhile).
+    virtual bool Watching() const = 0;
 };

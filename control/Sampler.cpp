@@ -102,6 +102,7 @@ bool Sampler::OncePerSecond(std::int64_t seconds) {
         a.m_nFanOffMs = 0;
     }
     a.ConfirmLoadOff();
+    a.KeepGuardianWatching();
     if (a.Frame()) a.Frame()->UpdateReadouts();
     if (a.m_nTestState != TestState::Running) return true;
 

@@ -1,6 +1,7 @@
 #include "platform/GuardianProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -45,6 +46,14 @@ bool GuardianProcess::Arm(const std::string& recording, std::string& why) {
         return false;
     }
     return true;
+}
+
+bool GuardianProcess::Watching() const {
+    if (m_nLink < 0) return false;
+    // The guardian never writes: a link that reads as ready has been closed
+    // at its end, by the guardian's end.
+    pollfd link{m_nLink, POLLIN, 0};
+    return ::poll(&link, 1, 0) == 0;
 }
 
 void GuardianProcess::Disarm() {

@@ -31,6 +31,7 @@ public:
     bool Arm(const std::string& recording, std::string& why) override;
     void Disarm() override;
     bool Armed() const override { return m_nLink >= 0; }
+    bool Watching() const override;
 
     // A program installed beside the running one.
     static std::string ProgramBeside(const std::string& name);

@@ -134,6 +134,19 @@ TEST_F(SafetyTest, AnAnalyzerLostDuringStartsQuestionsStartsNothing) {
     EXPECT_EQ(prompter.Texts().back(), AppMessages::k137);
 }
 
+// A guardian killed during the test is replaced within a second, with the
+// test's recording.
+TEST_F(SafetyTest, AGuardianGoneDuringTheTestIsReplaced) {
+    Connect();
+    ASSERT_TRUE(Start());
+    Tick(80);
+    guardian.gone = true;
+    Tick(10);
+    ASSERT_EQ(guardian.events.size(), 2u);
+    EXPECT_EQ(guardian.events[1], guardian.events[0]);  // "arm" with the same recording
+    EXPECT_EQ(frame->statusNews.back(), AppMessages::kGuardianReplaced);
+}
+
 TEST_F(SafetyTest, AttemptsGoOnWhileTheAnalyzerStaysSilent) {
     Connect();
     StopAnswering();

@@ -22,6 +22,7 @@ public:
         events.push_back("arm " + recording);
         if (onArm) onArm();
         m_bArmed = true;
+        gone = false;  // a process of its own
         return true;
     }
     void Disarm() override {
@@ -29,6 +30,8 @@ public:
         m_bArmed = false;
     }
     bool Armed() const override { return m_bArmed; }
+    bool Watching() const override { return m_bArmed && !gone; }
+    bool gone = false;  // its process killed while armed
 
 private:
     bool m_bArmed = false;
