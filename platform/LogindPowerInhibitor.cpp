@@ -16,17 +16,26 @@ LogindPowerInhibitor::LogindPowerInhibitor(QString busAddress) : m_strAddress(st
 
 bool LogindPowerInhibitor::Take(const std::string& reason, std::string& why) {
     if (m_lock.isValid()) return true;
+    // A bus of its own address is a connection named after it; one that
+    // failed is let go, so that a later try connects afresh.
+    const QString name = "dravik-inhibit " + m_strAddress;
     QDBusConnection bus = m_strAddress.isEmpty() ? QDBusConnection::systemBus()
-                                                 : QDBusConnection::connectToBus(m_strAddress, "dravik-inhibit");
+                                                 : QDBusConnection::connectToBus(m_strAddress, name);
     if (!bus.isConnected()) {
+        if (!m_strAddress.isEmpty()) QDBusConnection::disconnectFromBus(name);
         why = "no system bus";
         return false;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.login1", "/org/freedesktop/login1",
-                                                       "org.freedesktop.login1.Manager", "Inhibit");
-    call << QString("sleep:idle") << QString(AppStrings::kAppTitle) << QString::fromStdString(reason)
-         << QString("block");
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kAnswerWaitMs);
+    const auto inhibit = [&](const QString& what) {
+        QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.login1", "/org/freedesktop/login1",
+                                                           "org.freedesktop.login1.Manager", "Inhibit");
+        call << what << QString(AppStrings::kAppTitle) << QString::fromStdString(reason) << QString("block");
+        return bus.call(call, QDBus::Block, kAnswerWaitMs);
+    };
+    // A closed lid suspends a laptop whatever holds sleep off, unless the lid
+    // switch is held too; where that is not granted, sleep and idle alone.
+    QDBusMessage reply = inhibit("sleep:idle:handle-lid-switch");
+    if (reply.type() == QDBusMessage::ErrorMessage) reply = inhibit("sleep:idle");
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         why = reply.errorMessage().isEmpty() ? "no login manager answered" : reply.errorMessage().toStdString();
         return false;
