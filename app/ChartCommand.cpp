@@ -14,8 +14,8 @@
 #include "chart/CDravikView.h"
 #include "data/CDravikDoc.h"
 #include "data/StandaloneDocumentHost.h"
-#include "platform/ChartPrinter.h"
-#include "platform/QPainterSurface.h"
+#include "platform/qt/ChartPrinter.h"
+#include "platform/qt/QPainterSurface.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 
 #include "app/ArgumentParser.h"
-#include "platform/TimeLapse.h"
+#include "platform/time/TimeLapse.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/GuiContext.h"
 #include "labels/LabelPrinter.h"
 #include "labels/PrinterLabelJob.h"
-#include "platform/ChartPrinter.h"
+#include "platform/qt/ChartPrinter.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "control/CDravikApp.h"
 #include "device/AnalyzerDevice.h"
 #include "device/DeviceIdentity.h"
-#include "platform/LibUsbLibrary.h"
-#include "platform/QtSettingsStore.h"
-#include "platform/SteadyClock.h"
-#include "platform/UsbBackend.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "platform/time/SteadyClock.h"
+#include "platform/usb/LibUsbLibrary.h"
+#include "platform/usb/UsbBackend.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "device/AnalyzerDevice.h"
 #include "device/Conversions.h"
 #include "device/DeviceIdentity.h"
-#include "platform/SteadyClock.h"
-#include "platform/UsbBackend.h"
+#include "platform/time/SteadyClock.h"
+#include "platform/usb/UsbBackend.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "app/JsonWriter.h"
 #include "app/NoFileDialogs.h"
 #include "data/CDravikDoc.h"
-#include "data/RecordingRecovery.h"
 #include "data/StandaloneDocumentHost.h"
-#include "platform/StateFolder.h"
+#include "data/recording/RecordingRecovery.h"
+#include "platform/unattended/StateFolder.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "app/ArgumentParser.h"
-#include "control/GuardianTakeover.h"
-#include "data/TestRecording.h"
-#include "platform/GuardianNote.h"
-#include "platform/SteadyClock.h"
-#include "platform/UsbBackend.h"
+#include "data/recording/TestRecording.h"
+#include "platform/time/SteadyClock.h"
+#include "platform/unattended/GuardianNote.h"
+#include "platform/unattended/GuardianTakeover.h"
+#include "platform/usb/UsbBackend.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "app/ArgumentParser.h"
-#include "platform/SteadyClock.h"
+#include "platform/time/SteadyClock.h"
 #include "sim/SimulatedAnalyzer.h"
 #include "sim/SimulatorServer.h"
 

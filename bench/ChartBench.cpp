@@ -16,8 +16,8 @@
 #include "data/CDravikDoc.h"
 #include "data/PlotPalette.h"
 #include "data/StandaloneDocumentHost.h"
-#include "platform/ChartPrinter.h"
-#include "platform/QPainterSurface.h"
+#include "platform/qt/ChartPrinter.h"
+#include "platform/qt/QPainterSurface.h"
 #include "tests/support/RecordingPrompter.h"
 #include "tests/support/ScriptedFileDialogs.h"
 

@@ -12,8 +12,8 @@
 #include "data/PlotPalette.h"
 #include "data/Prompter.h"
 #include "data/TestFileReader.h"
-#include "data/TestRecording.h"
 #include "data/TextFormat.h"
+#include "data/recording/TestRecording.h"
 
 namespace {
 

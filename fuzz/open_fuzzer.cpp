@@ -10,7 +10,7 @@
 #include "device/AnalyzerDevice.h"
 #include "device/DeviceIdentity.h"
 #include "device/DeviceProtocol.h"
-#include "platform/VirtualClock.h"
+#include "platform/time/VirtualClock.h"
 #include "tests/support/ScriptedUsbLibrary.h"
 
 namespace P = DeviceProtocol;

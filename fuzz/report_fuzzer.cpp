@@ -11,7 +11,7 @@
 #include "device/Conversions.h"
 #include "device/DeviceIdentity.h"
 #include "device/DeviceProtocol.h"
-#include "platform/VirtualClock.h"
+#include "platform/time/VirtualClock.h"
 #include "tests/support/ScriptedUsbLibrary.h"
 
 namespace P = DeviceProtocol;

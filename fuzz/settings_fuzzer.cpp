@@ -11,13 +11,13 @@
 #include <fstream>
 #include <string>
 
+#include "app/NoFileDialogs.h"
 #include "control/CDravikApp.h"
 #include "control/WindowPlacement.h"
 #include "data/CDravikDoc.h"
 #include "data/RecentFileList.h"
-#include "platform/QtSettingsStore.h"
-#include "platform/VirtualClock.h"
-#include "app/NoFileDialogs.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "platform/time/VirtualClock.h"
 #include "tests/support/FakeFrame.h"
 #include "tests/support/RecordingPrompter.h"
 #include "tests/support/ScriptedUsbLibrary.h"

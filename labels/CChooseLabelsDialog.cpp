@@ -17,7 +17,7 @@
 #include "data/TestFileReader.h"
 #include "labels/LabelJob.h"
 #include "labels/LabelPrinter.h"
-#include "platform/CaselessListItem.h"
+#include "platform/qt/CaselessListItem.h"
 
 namespace {
 

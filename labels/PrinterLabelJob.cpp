@@ -5,7 +5,7 @@
 #include <QPrinterInfo>
 
 #include "labels/LabelPrinter.h"
-#include "platform/ChartPrinter.h"
+#include "platform/qt/ChartPrinter.h"
 
 PrinterLabelJob::PrinterLabelJob(QPrinter& printer, bool showDialog, QWidget* parent)
     : m_printer(printer), m_bShowDialog(showDialog), m_pParent(parent) {}

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "labels/LabelJob.h"
-#include "platform/QPainterSurface.h"
+#include "platform/qt/QPainterSurface.h"
 
 class QPrintDialog;
 class QPrinter;

@@ -30,17 +30,17 @@
 #include "data/TextFormat.h"
 #include "device/AnalyzerDevice.h"
 #include "device/Conversions.h"
-#include "mainwnd/ModalDialogs.h"
 #include "mainwnd/ChartViewWidget.h"
 #include "mainwnd/CommandIds.h"
+#include "mainwnd/ModalDialogs.h"
 #include "mainwnd/ReadoutPanel.h"
 #include "mainwnd/TestSettingsBar.h"
 #include "mainwnd/WindowFit.h"
-#include "platform/ChartPrinter.h"
-#include "platform/DeferredPrompter.h"
-#include "platform/DeviceChangeMonitor.h"
-#include "platform/HelpViewer.h"
-#include "platform/TimeLapse.h"
+#include "platform/qt/ChartPrinter.h"
+#include "platform/qt/DeferredPrompter.h"
+#include "platform/qt/HelpViewer.h"
+#include "platform/time/TimeLapse.h"
+#include "platform/usb/DeviceChangeMonitor.h"
 
 namespace C = CommandIds;
 

@@ -8,7 +8,7 @@
 #include "control/FrameHooks.h"
 #include "control/Sampler.h"
 #include "control/TestState.h"
-#include "platform/ChartPrinter.h"
+#include "platform/qt/ChartPrinter.h"
 
 class CDravikApp;
 class ChartViewWidget;

@@ -5,7 +5,7 @@
 #include <QScreen>
 
 #include "data/CDravikDoc.h"
-#include "platform/QPainterSurface.h"
+#include "platform/qt/QPainterSurface.h"
 
 ChartViewWidget::ChartViewWidget(CDravikDoc* doc, QWidget* parent) : QWidget(parent), m_view(doc, this) {
     setAutoFillBackground(true);

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "data/Archive.h"
-#include "data/RecordingReader.h"
-#include "data/RecordingRecovery.h"
-#include "data/TestRecording.h"
+#include "data/recording/RecordingReader.h"
+#include "data/recording/RecordingRecovery.h"
+#include "data/recording/TestRecording.h"
 #include "tests/support/Checked.h"
 #include "tests/support/FakeDocumentHost.h"
 

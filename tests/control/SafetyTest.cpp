@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "chart/RemoveTestMenu.h"
-#include "control/GuardianTakeover.h"
 #include "control/AppMessages.h"
 #include "device/Conversions.h"
 #include "device/DeviceProtocol.h"
+#include "platform/unattended/GuardianTakeover.h"
 #include "tests/support/Checked.h"
 #include "tests/support/FakeGuardian.h"
 #include "tests/support/FakePowerInhibitor.h"

@@ -5,8 +5,8 @@
 #include <csignal>
 #include <filesystem>
 
-#include "data/RecordingReader.h"
-#include "data/TestRecording.h"
+#include "data/recording/RecordingReader.h"
+#include "data/recording/TestRecording.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunFiles.h"

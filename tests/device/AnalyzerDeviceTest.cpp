@@ -5,10 +5,10 @@
 
 #include "device/AnalyzerDevice.h"
 #include "device/DeviceIdentity.h"
-#include "platform/VirtualClock.h"
+#include "platform/time/VirtualClock.h"
+#include "tests/support/Checked.h"
 #include "tests/support/ScriptedUsbLibrary.h"
 #include "tests/support/TestReport.h"
-#include "tests/support/Checked.h"
 
 namespace R = DeviceProtocol::Report;
 using Frame = std::array<std::uint8_t, 18>;

@@ -15,9 +15,9 @@
 #include "dialogs/CPreferencesDialog.h"
 #include "dialogs/CPreviousTestDialog.h"
 #include "dialogs/UpDownControl.h"
-#include "platform/QtFileDialogs.h"
-#include "tests/support/RecordingPrompter.h"
+#include "platform/qt/QtFileDialogs.h"
 #include "tests/support/Checked.h"
+#include "tests/support/RecordingPrompter.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "platform/HelpViewer.h"
+#include "platform/qt/HelpViewer.h"
 
 namespace {
 

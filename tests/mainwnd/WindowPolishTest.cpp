@@ -15,7 +15,7 @@
 #include "mainwnd/ChartViewWidget.h"
 #include "mainwnd/FirstPaint.h"
 #include "mainwnd/WindowFit.h"
-#include "platform/QtPrompter.h"
+#include "platform/qt/QtPrompter.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunFiles.h"
 

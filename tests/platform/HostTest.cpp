@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/DeviceChangeMonitor.h"
-#include "platform/InstanceLock.h"
-#include "platform/ManualFolder.h"
-#include "platform/QtSettingsStore.h"
-#include "platform/StateFolder.h"
-#include "platform/UsbBackend.h"
-#include "platform/VirtualClock.h"
+#include "platform/qt/ManualFolder.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "platform/time/VirtualClock.h"
+#include "platform/unattended/InstanceLock.h"
+#include "platform/unattended/StateFolder.h"
+#include "platform/usb/DeviceChangeMonitor.h"
+#include "platform/usb/UsbBackend.h"
 #include "sim/SimulatorServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/LogindPowerInhibitor.h"
+#include "platform/unattended/LogindPowerInhibitor.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {

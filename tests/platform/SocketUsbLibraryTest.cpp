@@ -13,8 +13,8 @@
 
 #include "device/AnalyzerDevice.h"
 #include "device/DeviceIdentity.h"
-#include "platform/SocketUsbLibrary.h"
-#include "platform/SteadyClock.h"
+#include "platform/time/SteadyClock.h"
+#include "platform/usb/SocketUsbLibrary.h"
 #include "sim/SimulatedAnalyzer.h"
 #include "sim/SimulatorServer.h"
 

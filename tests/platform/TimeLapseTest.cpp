@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/TickPacer.h"
-#include "platform/TimeLapse.h"
+#include "platform/time/TickPacer.h"
+#include "platform/time/TimeLapse.h"
 
 namespace {
 

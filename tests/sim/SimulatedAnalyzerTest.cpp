@@ -3,8 +3,8 @@
 #include "device/AnalyzerDevice.h"
 #include "device/Conversions.h"
 #include "device/DeviceIdentity.h"
-#include "platform/SimulatorUsbLibrary.h"
-#include "platform/VirtualClock.h"
+#include "platform/time/VirtualClock.h"
+#include "platform/usb/SimulatorUsbLibrary.h"
 #include "sim/SimulatedAnalyzer.h"
 
 namespace P = DeviceProtocol;

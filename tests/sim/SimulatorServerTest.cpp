@@ -8,7 +8,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/VirtualClock.h"
+#include "platform/time/VirtualClock.h"
 #include "sim/SimulatedAnalyzer.h"
 #include "sim/SimulatorServer.h"
 #include "tests/support/TempFolder.h"

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/VirtualClock.h"
+#include "platform/time/VirtualClock.h"
 
 int ScriptedUsbLibrary::CountCalls(const std::string& name) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), name));

@@ -1,0 +1,200 @@
+#include "data/recording/TestRecording.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "data/Archive.h"
+#include "data/BinaryFile.h"
+#include "data/Crc32.h"
+#include "data/TestRun.h"
+#include "data/TextFormat.h"
+#include "data/recording/RecordingReader.h"
+
+namespace {
+
+using R = RecordingReader;
+
+template <typename T>
+void Put(std::string& out, const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// The record's CRC follows it: over everything from `from` on.
+void Seal(std::string& out, std::size_t from) { Put(out, Crc32(out.data() + from, out.size() - from)); }
+
+std::string Record(char tag, const std::string& payload) {
+    std::string out(1, tag);
+    out += payload;
+    Seal(out, 0);
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<TestRecording> TestRecording::Create(const std::string& folder, const TestRun& run,
+                                                     std::string& error) {
+    TestRun header = run;
+    header.samples = SampleSet();
+    Archive ar;
+    header.Serialize(ar);
+    std::string bytes(R::kMagic, sizeof R::kMagic);
+    Put(bytes, static_cast<std::uint32_t>(ar.Bytes().size()));
+    const std::size_t from = bytes.size();
+    bytes += ar.Bytes();
+    Seal(bytes, from);
+
+    // Named after the start and the process; a second test in the same
+    // second gets a number of its own.
+    const std::string stem = FormatLocalTime(run.startTime, "%Y%m%d-%H%M%S") + "-" + std::to_string(::getpid());
+    for (int n = 1; n < 1000; ++n) {
+        const std::string path = folder + "/" + stem + (n > 1 ? "-" + std::to_string(n) : "") + R::kExtension;
+        // Appending: after a failed write is taken back, the next one must
+        // follow the last whole record, not leave a gap where it failed.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            error = folder + ": " + std::strerror(errno);
+            return nullptr;
+        }
+        int code = 0;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !BinaryFile::WriteAll(fd, bytes.data(), bytes.size(), code) ||
+            ::fdatasync(fd) != 0 || !BinaryFile::SyncFolder(folder)) {
+            error = std::strerror(code ? code : errno);
+            ::close(fd);
+            ::unlink(path.c_str());
+            return nullptr;
+        }
+        return std::unique_ptr<TestRecording>(new TestRecording(fd, path, static_cast<off_t>(bytes.size())));
+    }
+    error = "too many recordings of this second";
+    return nullptr;
+}
+
+std::unique_ptr<TestRecording> TestRecording::Adopt(const std::string& path, std::string& error,
+                                                    std::unique_ptr<RecordingReader::Recording>* reading) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = "its test is still running";
+        ::close(fd);
+        return nullptr;
+    }
+    // Read again now that nothing else can write it.
+    auto read = RecordingReader::Read(path, error);
+    if (!read) {
+        ::close(fd);
+        return nullptr;
+    }
+    // A record torn by the end of the earlier program would hide all that
+    // follows it: the file goes back to its last whole record. A damaged
+    // one is left as it is, with whatever follows it, for a rescue by hand.
+    off_t size = lseek(fd, 0, SEEK_END);
+    if (!read->damaged && size > static_cast<off_t>(read->wholeBytes)) {
+        if (::ftruncate(fd, static_cast<off_t>(read->wholeBytes)) != 0) {
+            error = std::strerror(errno);
+            ::close(fd);
+            return nullptr;
+        }
+        size = static_cast<off_t>(read->wholeBytes);
+    }
+    if (reading) *reading = std::move(read);
+    return std::unique_ptr<TestRecording>(new TestRecording(fd, path, size));
+}
+
+bool TestRecording::AppendNote(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string payload;
+    const std::string cut = text.substr(0, 0xFFFF);
+    Put(payload, static_cast<std::uint16_t>(cut.size()));
+    payload += cut;
+    const std::string record = Record(R::kNote, payload);
+    int code = 0;
+    // Never waits: a program that has taken the recording over holds it
+    // until the test is saved, and the note is in the guardian's own file too.
+    const bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                    BinaryFile::WriteAll(fd, record.data(), record.size(), code) && ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+TestRecording::TestRecording(int fd, std::string path, off_t size)
+    : m_nFd(fd), m_strPath(std::move(path)), m_nGoodSize(size) {
+    m_writer = std::thread([this] { Write(); });
+}
+
+TestRecording::~TestRecording() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_bStop = true;
+    }
+    m_wake.notify_one();
+    if (m_writer.joinable()) m_writer.join();
+    if (m_nFd >= 0) ::close(m_nFd);
+}
+
+std::string TestRecording::Id() const { return std::filesystem::path(m_strPath).stem().string(); }
+
+void TestRecording::AppendSample(std::int32_t seconds, double volts) {
+    std::string payload;
+    Put(payload, seconds);
+    Put(payload, volts);
+    Append(Record(R::kSample, payload));
+}
+
+void TestRecording::SetTestedAh(double testedAh) {
+    std::string payload;
+    Put(payload, testedAh);
+    Append(Record(R::kTestedAh, payload));
+}
+
+void TestRecording::Append(std::string record) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending += record;
+        ++m_nAppended;
+    }
+    m_wake.notify_one();
+}
+
+void TestRecording::Flush() {
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t target = m_nAppended;
+    m_written.wait(lock, [&] { return m_nAttempted >= target; });
+}
+
+void TestRecording::Remove() { ::unlink(m_strPath.c_str()); }
+
+void TestRecording::Write() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        // Records that could not be written (a full disk, say) wait for the
+        // next one and are tried again with it; nothing is dropped meanwhile.
+        m_wake.wait(lock, [&] { return m_bStop || m_nAppended > m_nAttempted; });
+        if (m_pending.empty()) return;
+        std::string batch = std::move(m_pending);
+        m_pending.clear();
+        const std::uint64_t upTo = m_nAppended;
+        lock.unlock();
+        int code = 0;
+        const bool ok = BinaryFile::WriteAll(m_nFd, batch.data(), batch.size(), code) && ::fdatasync(m_nFd) == 0;
+        // A part written is taken back to the last whole record.
+        if (!ok) ::ftruncate(m_nFd, m_nGoodSize);
+        lock.lock();
+        m_nAttempted = upTo;
+        if (ok) m_nGoodSize += static_cast<off_t>(batch.size());
+        else m_pending.insert(0, batch);
+        m_written.notify_all();
+        // Ending: one last try was made.
+        if (!ok && m_bStop) return;
+    }
+}

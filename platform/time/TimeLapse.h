@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/time/VirtualClock.h"
+
+// The program's own clock N times as fast as the host's, for demonstrations
+// on the simulated analyzer: every tick is 100 ms of the program's time (its
+// seconds, its elapsed test time, the simulated battery's time), and the
+// ticks come N times as often. A real analyzer is never sped up.
+class TimeLapse {
+public:
+    static constexpr double kMaxSpeed = 1e6;
+
+    TimeLapse(Clock& host, double speed);
+
+    // A factor as --sim-speed takes it: a number above 0, kMaxSpeed at most.
+    static bool ParseSpeed(const std::string& text, double& speed);
+
+    // The clock the program and the simulated analyzer run on.
+    Clock& ProgramClock() { return m_clock; }
+    // Ticks due by now on the host's clock, at most `limit`.
+    int TicksDue(int limit);
+    // One tick's worth of the program's time.
+    void Advance();
+    // How often, in host milliseconds, to look for ticks that are due.
+    int IntervalMs() const;
+    // Sleeps on the host's clock until the next tick is due.
+    void WaitForNextTick();
+
+private:
+    std::int64_t HostMsOfTick(std::int64_t tick) const;
+
+    Clock& m_host;
+    double m_dSpeed;
+    std::int64_t m_nHostStartMs;
+    std::int64_t m_nTicks = 0;
+    VirtualClock m_clock;
+};

@@ -1,0 +1,37 @@
+#include "platform/usb/UsbBackend.h"
+
+#include "platform/usb/LibUsbLibrary.h"
+#include "platform/usb/SimulatorUsbLibrary.h"
+#include "platform/usb/SocketUsbLibrary.h"
+
+std::unique_ptr<UsbBackend> UsbBackend::Create(const std::string& uri, Clock& clock,
+                                               const SimulatedAnalyzer::Options& simulator,
+                                               std::string& error) {
+    std::unique_ptr<UsbBackend> backend(new UsbBackend);
+    if (uri.empty() || uri == "usb") {
+        backend->m_kind = Kind::Usb;
+        backend->m_pLibrary = std::make_unique<LibUsbLibrary>();
+    } else if (uri.rfind("usb:", 0) == 0) {
+        backend->m_kind = Kind::Usb;
+        backend->m_strUsbPath = uri.substr(4);
+        if (!LibUsbLibrary::IsDevicePath(backend->m_strUsbPath)) {
+            error = "\"" + backend->m_strUsbPath + "\" is no USB bus/port path such as 1-4.2 (dravik-cli list shows them)";
+            return nullptr;
+        }
+        backend->m_pLibrary = std::make_unique<LibUsbLibrary>(backend->m_strUsbPath);
+    } else if (uri == "sim") {
+        backend->m_kind = Kind::Simulator;
+        backend->m_pSimulator = std::make_unique<SimulatedAnalyzer>(clock, simulator);
+        backend->m_pLibrary = std::make_unique<SimulatorUsbLibrary>(*backend->m_pSimulator, clock);
+    } else if (uri.rfind("unix:", 0) == 0 && uri.size() > 5) {
+        backend->m_kind = Kind::Socket;
+        backend->m_strPath = uri.substr(5);
+        backend->m_pLibrary = std::make_unique<SocketUsbLibrary>(backend->m_strPath);
+    } else {
+        error = "unknown device \"" + uri + "\" (use usb, usb:PATH, sim or unix:PATH)";
+        return nullptr;
+    }
+    return backend;
+}
+
+UsbBackend::~UsbBackend() = default;
