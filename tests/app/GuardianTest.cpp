@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <QJsonDocument>
@@ -15,9 +18,11 @@
 #include "platform/unattended/GuardianNote.h"
 #include "platform/unattended/GuardianProcess.h"
 #include "platform/usb/SocketUsbLibrary.h"
+#include "tests/support/Checked.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SimServerProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -50,6 +55,15 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return last;
+    }
+    // How many files the process holds open.
+    static int OpenFiles(pid_t pid) {
+        std::error_code ec;
+        int open = 0;
+        for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            ++open;
+        return open;
     }
     // The analyzer drawing current, as a running test leaves it.
     void Drive(std::uint16_t dac) const {
@@ -96,6 +110,32 @@ TEST_F(Guardian, ALinkClosedWithoutADisarmSwitchesTheLoadOff) {
     EXPECT_EQ(off["outputs"].toInt(), P::kFan);
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_EQ(Probe()["outputs"].toInt(), 0);
+    EXPECT_NE(GuardianNote::Take().find("its guardian set the Ardan device to 0 A"), std::string::npos);
+}
+
+// A closed terminal's hangup, Ctrl+C or a shutdown's SIGTERM are meant for
+// the program: an armed guardian lets them pass and stays to switch the load
+// off once the program has gone.
+TEST_F(Guardian, AnArmedGuardianOutlivesTheSignalsOfItsProgram) {
+    Drive(400);
+    // Left open across the start: the guardian closes it once it has set
+    // itself up, and only then are the signals sent.
+    const int inherited = ::open("/dev/null", O_RDONLY);
+    auto guardian = std::make_unique<GuardianProcess>(Options(0));
+    std::string why;
+    ASSERT_TRUE(guardian->Arm("", why)) << why;
+    ::close(inherited);
+    pid_t pid = -1;
+    ASSERT_TRUE(WaitUntil(std::chrono::seconds(10), [&] {
+        const std::vector<pid_t> guardians = sim.Guardians();
+        pid = guardians.size() == 1 ? FIRST_OF(guardians) : -1;
+        return pid > 0 && OpenFiles(pid) == 4;  // 0-2 and its link
+    }));
+    for (const int s : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGPIPE}) ::kill(pid, s);
+    guardian.reset();
+    const QJsonObject off = ProbeUntilOff(10);
+    EXPECT_LT(off["amps"].toDouble(), 0.05);
+    EXPECT_EQ(off["outputs"].toInt() & (P::kLed1 | P::kLed2), 0);
     EXPECT_NE(GuardianNote::Take().find("its guardian set the Ardan device to 0 A"), std::string::npos);
 }
 

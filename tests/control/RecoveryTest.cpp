@@ -130,6 +130,22 @@ TEST_F(RecoveryTest, SavedAndDiscardedTestsLeaveNoRecording) {
     EXPECT_TRUE(RecordingReader::List(state.Path().string()).empty());
 }
 
+// A save that fails (here its folder is gone) keeps the recording and the
+// test unsaved; the save that works then removes it.
+TEST_F(RecoveryTest, AFailedSaveKeepsTheRecording) {
+    Connect();
+    ASSERT_TRUE(Start());
+    Tick(100);
+    app->StopTest();
+    EXPECT_FALSE(doc->DoSave(folder.File("gone/kept.bt1")));
+    EXPECT_EQ(RecordingReader::List(state.Path().string()).size(), 1u);
+    ASSERT_NE(doc->RecordingOf(doc->Current()), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(doc->RecordingOf(doc->Current())->Path()));
+    EXPECT_TRUE(doc->HasUnsavedTests());
+    ASSERT_TRUE(doc->DoSave(folder.File("kept.bt1")));
+    EXPECT_TRUE(RecordingReader::List(state.Path().string()).empty());
+}
+
 // Listed while its program still ran, recovered after it ended: the test
 // comes back with every sample, not as it stood when it was listed.
 TEST_F(RecoveryTest, ATestListedWhileRunningIsRecoveredWhole) {

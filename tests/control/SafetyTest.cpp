@@ -265,6 +265,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, WallClockSteps,
                          ::testing::Values(WallStep{"BackAnHour", -3600}, WallStep{"ForwardAnHour", 3600}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Outside DA current mode the drive is regulated to the test current; a wall
+// clock set back an hour as the test starts must not hold that off.
+TEST_F(SafetyTest, RegulationGoesOnWhenTheWallClockIsSetBack) {
+    SimulatedAnalyzer::Options options = DefaultOptions();
+    options.calibration = SimCalibration::Legacy();
+    options.driveGain = 0.9;
+    options.battery = BatteryModel(LeadAcid, 6, 20.0);
+    Rebuild(options);
+    SetBar(LeadAcid, 6, 20.0f, 4.0f, 10.5f);
+    Connect();
+    ASSERT_TRUE(Start());
+    const int commanded = sim->Dac();
+    clock.StepWall(-3600);
+    Tick(300);
+    EXPECT_GT(sim->Dac(), commanded);
+    EXPECT_NEAR(sim->LoadAmps(), 4.0, 0.1);
+}
+
 TEST_F(SafetyTest, SuspendedTimeCountsAndIsSaid) {
     Connect();
     ASSERT_TRUE(Start());

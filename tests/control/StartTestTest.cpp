@@ -102,6 +102,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Volts(a, 12.5);
                 },
                 AppMessages::k131},
+        // 3.5 Ah is still in the 125 W band: not the 100 W one, and not unlimited.
+        Refusal{"RatingAt125WattsAt3_5Ah",
+                [](ControlTest& t, CDravikApp& a, auto&) {
+                    static_cast<StartRefusal&>(t).SetBar(NiCd, 10, 3.5f, 10.0f, 9);
+                    Volts(a, 12.5);
+                },
+                ""},
+        Refusal{"RatingAbove125WattsAt3_5Ah",
+                [](ControlTest& t, CDravikApp& a, auto&) {
+                    static_cast<StartRefusal&>(t).SetBar(NiCd, 10, 3.5f, 10.01f, 9);
+                    Volts(a, 12.5);
+                },
+                AppMessages::k131},
         Refusal{"RatingAbove3_5Ah",
                 [](ControlTest& t, CDravikApp& a, auto&) {
                     static_cast<StartRefusal&>(t).SetBar(LeadAcid, 6, 3.6f, 8.08f, 9);

@@ -19,16 +19,22 @@ public:
     // A guardian left trying to reach this analyzer after its test (it would
     // try on for a day) goes with it.
     ~SimServerProcess() {
+        for (const pid_t guardian : Guardians()) ::kill(guardian, SIGKILL);
+    }
+    const std::string& FirstLine() const { return m_strFirstLine; }
+    // The guardians running for this analyzer.
+    std::vector<pid_t> Guardians() const {
+        std::vector<pid_t> found;
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
             std::ifstream file(entry.path() / "cmdline");
             const std::string command((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             if (command.find("dravik-guard") == std::string::npos) continue;
             if (command.find(std::string("--device") + '\0' + m_strUri + '\0') == std::string::npos) continue;
-            ::kill(std::stoi(entry.path().filename().string()), SIGKILL);
+            found.push_back(std::stoi(entry.path().filename().string()));
         }
+        return found;
     }
-    const std::string& FirstLine() const { return m_strFirstLine; }
     ChildProcess& Process() { return m_process; }
 
 private:
