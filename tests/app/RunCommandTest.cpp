@@ -53,7 +53,7 @@ protected:
             if (i + 1 < samples.size()) ASSERT_GT(s[1].toDouble(), cutoff) << i;
             else EXPECT_LE(s[1].toDouble(), cutoff);
         }
-        const int last = samples.last().toArray()[0].toInt();
+        const int last = LAST_OF(samples).toArray()[0].toInt();
         EXPECT_DOUBLE_EQ(test["testedAh"].toDouble(), last * test["testAmps"].toDouble() / 3600);
     }
 
@@ -250,8 +250,8 @@ TEST_F(RunCommand, AKilledRunIsRecoveredUpToItsLastSecond) {
     // Sample k is logged k - 0.5 s after the settling delay; the start time
     // is stored in whole seconds.
     const double testSeconds = killed - test["startTime"].toDouble() - 5.0;
-    EXPECT_LT(testSeconds - samples.last().toArray()[0].toDouble(), 2.0);
-    EXPECT_EQ(samples.size(), samples.last().toArray()[0].toInt());
+    EXPECT_LT(testSeconds - LAST_OF(samples).toArray()[0].toDouble(), 2.0);
+    EXPECT_EQ(samples.size(), LAST_OF(samples).toArray()[0].toInt());
 }
 
 TEST_F(RunCommand, OverTheSocketToItsCutoff) {

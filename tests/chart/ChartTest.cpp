@@ -192,7 +192,7 @@ TEST_F(ChartTest, LegendEntriesOneUnderTheOther) {
     // The line sample sits half the name's ascent above its baseline.
     const auto samples = LinesIn(s, Rgb(0, 0, 0));
     ASSERT_FALSE(samples.empty());
-    EXPECT_EQ(samples.front().points, (std::vector<Point>{{lx, first - 6}, {lx + 20, first - 6}}));
+    EXPECT_EQ(FIRST_OF(samples).points, (std::vector<Point>{{lx, first - 6}, {lx + 20, first - 6}}));
     EXPECT_EQ(s.Text("+ 1 more"), nullptr);
 }
 

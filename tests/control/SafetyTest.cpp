@@ -82,7 +82,7 @@ TEST_F(SafetyTest, ALostAnalyzerKeepsTheGuardianArmedUntilItAnswersAgain) {
     Tick(10);
     ASSERT_FALSE(Running());
     EXPECT_TRUE(guardian.Armed());
-    EXPECT_EQ(inhibitor.events.back(), "release");
+    EXPECT_EQ(LAST_OF(inhibitor.events), "release");
     EXPECT_TRUE(app->IsReconnecting());
 
     sim->SetFaults({});
@@ -94,7 +94,7 @@ TEST_F(SafetyTest, ALostAnalyzerKeepsTheGuardianArmedUntilItAnswersAgain) {
     EXPECT_EQ(sim->Dac(), 0);
     EXPECT_FALSE(guardian.Armed());
     EXPECT_FALSE(app->IsReconnecting());
-    EXPECT_EQ(frame->statusNews.back(), AppMessages::kReconnected);
+    EXPECT_EQ(LAST_OF(frame->statusNews), AppMessages::kReconnected);
     const auto texts = prompter.Texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), AppMessages::kAnalyzerLost), 1);
 }
@@ -108,7 +108,7 @@ TEST_F(SafetyTest, AnUnconfirmedStopIsSentAgainUntilItIsConfirmed) {
     StopAnswering();
     app->StopTest();
     EXPECT_TRUE(guardian.Armed());
-    EXPECT_EQ(frame->statusNews.back(), AppMessages::kZeroUnconfirmed);
+    EXPECT_EQ(LAST_OF(frame->statusNews), AppMessages::kZeroUnconfirmed);
     sim->SetFaults({});
     DriveDirectly(500);  // as though the stop's frame had not arrived
     Tick(11);
@@ -131,7 +131,7 @@ TEST_F(SafetyTest, AnAnalyzerLostDuringStartsQuestionsStartsNothing) {
     app->StartTest();
     EXPECT_FALSE(Running());
     EXPECT_FALSE(guardian.Armed());
-    EXPECT_EQ(prompter.Texts().back(), AppMessages::k137);
+    EXPECT_EQ(LAST_OF(prompter.Texts()), AppMessages::k137);
 }
 
 // A guardian killed during the test is replaced within a second, with the
@@ -144,7 +144,7 @@ TEST_F(SafetyTest, AGuardianGoneDuringTheTestIsReplaced) {
     Tick(10);
     ASSERT_EQ(guardian.events.size(), 2u);
     EXPECT_EQ(guardian.events[1], guardian.events[0]);  // "arm" with the same recording
-    EXPECT_EQ(frame->statusNews.back(), AppMessages::kGuardianReplaced);
+    EXPECT_EQ(LAST_OF(frame->statusNews), AppMessages::kGuardianReplaced);
 }
 
 TEST_F(SafetyTest, AttemptsGoOnWhileTheAnalyzerStaysSilent) {
@@ -215,8 +215,8 @@ TEST_P(CurrentFollows, RegulationStaysBelowItsCeiling) {
     EXPECT_LE(highest, ceiling);
     EXPECT_EQ(Running(), !GetParam().stops);
     if (GetParam().stops) {
-        EXPECT_EQ(prompter.Texts().back(), AppMessages::kCurrentNotFollowing);
-        EXPECT_EQ(prompter.shown.back().icon, Prompter::Icon::Stop);
+        EXPECT_EQ(LAST_OF(prompter.Texts()), AppMessages::kCurrentNotFollowing);
+        EXPECT_EQ(LAST_OF(prompter.shown).icon, Prompter::Icon::Stop);
         EXPECT_EQ(sim->Dac(), 0);
         EXPECT_LT(Keys().size(), 30u);  // about 10 s after reaching the ceiling
     } else {
@@ -252,7 +252,7 @@ TEST_P(WallClockSteps, ChangeNothingButTheStamps) {
     Tick(100);
     EXPECT_EQ(Keys().size(), logged + 10);
     while (Running()) Tick();
-    EXPECT_EQ(prompter.Texts().back(), "Test Complete");
+    EXPECT_EQ(LAST_OF(prompter.Texts()), "Test Complete");
     const auto keys = Keys();
     for (std::size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(keys[i], static_cast<int>(i) + 1);
     Tick(1780);
@@ -287,13 +287,13 @@ TEST_F(SafetyTest, SuspendedTimeCountsAndIsSaid) {
     Connect();
     ASSERT_TRUE(Start());
     Tick(100);
-    const int last = Keys().back();
+    const int last = LAST_OF(Keys());
     clock.Suspend(10 * 60 * 1000);
     Tick(10);
     const auto keys = Keys();
     ASSERT_GE(keys.size(), 2u);
     EXPECT_EQ(keys[keys.size() - 1], last + 601);  // the first sample after the sleep
-    EXPECT_EQ(frame->statusNews.back(), "The computer slept for 0:10:00 during the test; the elapsed time includes it.");
+    EXPECT_EQ(LAST_OF(frame->statusNews), "The computer slept for 0:10:00 during the test; the elapsed time includes it.");
 }
 
 TEST_F(SafetyTest, DacZeroAtEveryConnectionAndAtExit) {
@@ -319,7 +319,7 @@ TEST_F(SafetyTest, TheBatteryLimitNeedsItsPreferenceAndAutoRangeReturnsAfterATes
     app->m_bTempLimit = true;
     Tick(10);
     EXPECT_FALSE(Running());
-    EXPECT_EQ(prompter.Texts().back(), AppMessages::k142);
+    EXPECT_EQ(LAST_OF(prompter.Texts()), AppMessages::k142);
     EXPECT_TRUE(app->m_bAutoRange);
 }
 

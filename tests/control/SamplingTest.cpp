@@ -289,8 +289,8 @@ TEST_F(ControlTest, LastingLossEndsTheTestAndKeepsWhatWasLogged) {
     EXPECT_EQ(sim->Dac(), 0);
     EXPECT_EQ(sim->Outputs() & (P::kFan | P::kLed1 | P::kLed2), 0);
     ASSERT_EQ(prompter.Texts(), std::vector<std::string>{AppMessages::kAnalyzerLost});
-    EXPECT_EQ(prompter.shown.back().icon, Prompter::Icon::Stop);
-    EXPECT_EQ(frame->statusNews.back(), AppMessages::kReconnecting);
+    EXPECT_EQ(LAST_OF(prompter.shown).icon, Prompter::Icon::Stop);
+    EXPECT_EQ(LAST_OF(frame->statusNews), AppMessages::kReconnecting);
 }
 
 TEST_F(ControlTest, CellsAreEstimatedWhenABatteryIsConnected) {

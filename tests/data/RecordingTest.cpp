@@ -7,6 +7,7 @@
 
 #include "data/recording/RecordingReader.h"
 #include "data/recording/TestRecording.h"
+#include "tests/support/Checked.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunFiles.h"
@@ -61,7 +62,7 @@ TEST_F(Recording, CutAtEveryByteKeepsEveryWholeRecord) {
         const std::size_t whole = std::min<std::size_t>((n - header) / kSampleRecord, 20);
         ASSERT_EQ(read->run->samples.size(), whole) << n;
         if (whole > 0) {
-            ASSERT_EQ(read->run->samples.back().seconds, static_cast<int>(whole)) << n;
+            ASSERT_EQ(LAST_OF(read->run->samples).seconds, static_cast<int>(whole)) << n;
         }
         const bool tested = n >= header + 20 * kSampleRecord + kTestedRecord;
         ASSERT_EQ(read->run->testedAh, tested ? 20 / 3600.0 : 0.0) << n;
@@ -119,7 +120,7 @@ TEST_F(Recording, AnAdoptedRecordingDropsItsTornTailFirst) {
     adopted->Flush();
     const auto read = Read(path);
     ASSERT_EQ(read->run->samples.size(), 6u);
-    EXPECT_EQ(read->run->samples.back().volts, 12.0);
+    EXPECT_EQ(LAST_OF(read->run->samples).volts, 12.0);
 }
 
 // A disk that fills up during the test (here a file-size limit, which cuts a
@@ -153,7 +154,7 @@ TEST_F(Recording, AWriteThatFailsIsTriedAgainWithTheNextSample) {
     const auto read = Read(recording->Path());
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->run->samples.size(), 4u);
-    EXPECT_EQ(read->run->samples.back().volts, 12.7);
+    EXPECT_EQ(LAST_OF(read->run->samples).volts, 12.7);
     EXPECT_EQ(read->wholeBytes, header + 3 * kSampleRecord);
 }
 

@@ -304,7 +304,7 @@ TEST_F(FrameTest, ChartPropertiesAndRemoveTestMenu) {
     ASSERT_NE(remove, nullptr);
     ASSERT_EQ(remove->actions().size(), 3);
     EXPECT_EQ(remove->actions()[1]->text(), "B");
-    EXPECT_EQ(frame->TestMenu()->actions().last(), remove->menuAction());
+    EXPECT_EQ(LAST_OF(frame->TestMenu()->actions()), remove->menuAction());
     remove->actions()[1]->trigger();
     EXPECT_EQ(doc->TestCount(), 2u);
     remove = frame->RemoveTestMenuShown();

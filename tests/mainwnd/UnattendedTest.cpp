@@ -23,6 +23,7 @@
 #include "platform/time/VirtualClock.h"
 #include "platform/usb/SimulatorUsbLibrary.h"
 #include "sim/SimulatedAnalyzer.h"
+#include "tests/support/Checked.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/RecordingPrompter.h"
 #include "tests/support/ScriptedFileDialogs.h"
@@ -198,7 +199,7 @@ TEST_F(RecordedBoxes, ATimeLapseTestsTheSimulatedCapacity) {
     // Twelve minutes of the battery in a few seconds of the host's.
     EXPECT_LT(hostMs, 5000);
     EXPECT_NEAR(doc->Current()->testedAh, 0.05, 0.05 * 0.05);
-    EXPECT_EQ(doc->Current()->samples.size(), static_cast<std::size_t>(doc->Current()->samples.back().seconds));
+    EXPECT_EQ(doc->Current()->samples.size(), static_cast<std::size_t>(LAST_OF(doc->Current()->samples).seconds));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "labels/PrinterLabelJob.h"
 #include "mainwnd/ChartViewWidget.h"
+#include "tests/support/Checked.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PdfDrawing.h"
 #include "tests/support/TestFiles.h"
@@ -122,7 +123,7 @@ TEST_F(WindowPrint, KeepsToTheChosenPages) {
     const std::string none = Print("none.pdf");
     EXPECT_FALSE(std::filesystem::exists(none));  // no empty page left behind
     ASSERT_FALSE(prompter.shown.empty());
-    EXPECT_EQ(prompter.shown.back().text, "Nothing was printed: the chart has 2 pages.");
+    EXPECT_EQ(LAST_OF(prompter.shown).text, "Nothing was printed: the chart has 2 pages.");
 }
 
 // Names from files of the original program are in its code page; the window
