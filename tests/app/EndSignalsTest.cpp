@@ -5,14 +5,16 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "tests/support/Checked.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ListedRecordings.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -35,10 +37,12 @@ class RunEndSignals : public ::testing::TestWithParam<EndSignal> {};
 TEST_P(RunEndSignals, StopAndSave) {
     TempFolder folder;
     const std::string out = folder.File("out.bt1");
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + folder.File("config"),
+                                          "XDG_STATE_HOME=" + folder.File("state")};
     ChildProcess run({DRAVIK_CLI_PATH, "run", "--simulate", "--virtual-time", "--name", "Long", "--type", "Lead Acid",
                       "--cells", "6", "--capacity", "200", "--amps", "1", "--cutoff", "10.5", "-o", out},
-                     {"XDG_CONFIG_HOME=" + folder.File("config"), "XDG_STATE_HOME=" + folder.File("state")});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                     env);
+    ASSERT_TRUE(WaitForRecordedSamples(101, env));
     run.Signal(GetParam().number);
     EXPECT_EQ(run.Wait(), 0);
     const auto info = ChildProcess::Run({DRAVIK_CLI_PATH, "info", out});
@@ -59,13 +63,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunEndSignals,
 TEST(RunEndSignal, AHangupIgnoredAtStartStaysIgnored) {
     TempFolder folder;
     const std::string out = folder.File("out.bt1");
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + folder.File("config"),
+                                          "XDG_STATE_HOME=" + folder.File("state")};
     ChildProcess run({"/usr/bin/nohup", DRAVIK_CLI_PATH, "run", "--simulate", "--virtual-time", "--name", "Long",
                       "--type", "Lead Acid", "--cells", "6", "--capacity", "200", "--amps", "1", "--cutoff", "10.5",
                       "-o", out},
-                     {"XDG_CONFIG_HOME=" + folder.File("config"), "XDG_STATE_HOME=" + folder.File("state")});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                     env);
+    ASSERT_TRUE(WaitForRecordedSamples(1, env));
     run.Signal(SIGHUP);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // Counted once the hangup has had its effect: a test stopped or ended
+    // by it records nothing more.
+    const int atHangup = ELEMENT_OF(ListedRecordings(env), 0).toObject()["samples"].toInt();
+    EXPECT_TRUE(WaitForRecordedSamples(atHangup + 100, env)) << "the test went no further after the hangup";
     const std::string stat = Read("/proc/" + std::to_string(run.Pid()) + "/stat");
     const std::size_t state = stat.rfind(") ");
     ASSERT_NE(state, std::string::npos) << stat;
@@ -85,7 +94,7 @@ TEST_P(WindowEndSignals, EndTheWindowAndWriteItsSettings) {
                         {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + folder.File("config"),
                          "XDG_RUNTIME_DIR=" + folder.Path().string(), "XDG_STATE_HOME=" + folder.File("state"),
                          "HOME=" + folder.Path().string()});
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_TRUE(WaitUntil(std::chrono::seconds(30), [&] { return window.Catches(GetParam().number); }));
     window.Signal(GetParam().number);
     EXPECT_EQ(window.Wait(), 0);
     const std::string settings = Read(folder.File("config/Fennmoor/Fennmoor - Ardan.conf"));
@@ -110,14 +119,16 @@ TEST(WindowEndSignal, DuringTheRecoveryQuestionKeepsTheRecording) {
                          "Lead Acid", "--cells", "6", "--capacity", "200", "--amps", "1", "--cutoff", "10.5", "-o",
                          folder.File("out.bt1")},
                         env);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(WaitForRecordedSamples(1, env));
     killed.Signal(SIGKILL);
     killed.Wait();
     const auto before = ChildProcess::Run({DRAVIK_CLI_PATH, "recover"}, env);
     ASSERT_NE(before.out.find("\"name\":\"Left\""), std::string::npos) << before.out;
 
     ChildProcess window({DRAVIK_GUI_PATH, "--simulate"}, env);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the question is open
+    // Caught from before the question on, and acted on in the question's
+    // own loop, the first to run.
+    ASSERT_TRUE(WaitUntil(std::chrono::seconds(30), [&] { return window.Catches(SIGTERM); }));
     window.Signal(SIGTERM);
     EXPECT_EQ(window.Wait(), 0);
     EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "recover"}, env).out, before.out);

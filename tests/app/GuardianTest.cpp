@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +19,7 @@
 #include "platform/usb/SocketUsbLibrary.h"
 #include "tests/support/Checked.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ListedRecordings.h"
 #include "tests/support/SimServerProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitUntil.h"
@@ -46,14 +46,14 @@ protected:
     // probe's answer either way.
     QJsonObject ProbeUntilOff(int seconds) const {
         QJsonObject last;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            last = Probe();
-            if (last["openStatus"].toInt() == 0 && (last["outputs"].toInt() & P::kLed2) == 0 &&
-                last["amps"].toDouble() < 0.05)
-                return last;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        WaitUntil(
+            std::chrono::seconds(seconds),
+            [&] {
+                last = Probe();
+                return last["openStatus"].toInt() == 0 && (last["outputs"].toInt() & P::kLed2) == 0 &&
+                       last["amps"].toDouble() < 0.05;
+            },
+            std::chrono::milliseconds(100));
         return last;
     }
     // How many files the process holds open.
@@ -90,7 +90,7 @@ TEST_F(Guardian, ADisarmedGuardianLeavesTheAnalyzerAlone) {
     ASSERT_TRUE(guardian.Arm("", why)) << why;
     guardian.Disarm();
     EXPECT_FALSE(guardian.Armed());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(WaitUntil(std::chrono::seconds(10), [&] { return sim.Guardians().empty(); }));  // it has ended
     const QJsonObject probe = Probe();
     EXPECT_GT(probe["amps"].toDouble(), 1.0);
     EXPECT_TRUE(probe["outputs"].toInt() & P::kLed2);
@@ -108,7 +108,13 @@ TEST_F(Guardian, ALinkClosedWithoutADisarmSwitchesTheLoadOff) {
     const QJsonObject off = ProbeUntilOff(10);
     EXPECT_LT(off["amps"].toDouble(), 0.05);
     EXPECT_EQ(off["outputs"].toInt(), P::kFan);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    WaitUntil(
+        std::chrono::seconds(3),
+        [&] {
+            const QJsonObject probe = Probe();
+            return probe.contains("outputs") && probe["outputs"].toInt() == 0;  // read, and off
+        },
+        std::chrono::milliseconds(100));
     EXPECT_EQ(Probe()["outputs"].toInt(), 0);
     EXPECT_NE(GuardianNote::Take().find("its guardian set the Ardan device to 0 A"), std::string::npos);
 }
@@ -143,7 +149,7 @@ TEST_F(Guardian, AKilledRunLeavesTheLoadOffWithinSeconds) {
     ChildProcess run({DRAVIK_CLI_PATH, "run", "--device", Uri(), "--name", "Pack", "--type", "Lead Acid", "--cells",
                       "6", "--capacity", "7", "--amps", "1", "--cutoff", "10.5", "-o", folder.File("out.bt1")},
                      {"XDG_CONFIG_HOME=" + folder.File("config")});
-    std::this_thread::sleep_for(std::chrono::seconds(8));  // two seconds of polls, then the test runs
+    ASSERT_TRUE(WaitForRecordedSamples(1));  // two seconds of polls, five of settling, a second with the load on
     run.Signal(SIGKILL);
     run.Wait();
     const QJsonObject off = ProbeUntilOff(10);

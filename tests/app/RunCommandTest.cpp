@@ -5,13 +5,13 @@
 
 #include <chrono>
 #include <sstream>
-#include <thread>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ListedRecordings.h"
 #include "tests/support/SimServerProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
@@ -26,11 +26,7 @@ protected:
     std::vector<std::string> Env() const {
         return {"XDG_CONFIG_HOME=" + folder.File("config"), "XDG_STATE_HOME=" + folder.File("state")};
     }
-    QJsonArray Recordings() const {
-        const auto list = ChildProcess::Run({DRAVIK_CLI_PATH, "recover"}, Env());
-        EXPECT_EQ(list.exitCode, 0) << list.err;
-        return QJsonDocument::fromJson(QByteArray::fromStdString(list.out)).object()["recordings"].toArray();
-    }
+    QJsonArray Recordings() const { return ListedRecordings(Env()); }
     std::vector<std::string> Run(std::vector<std::string> extra) const {
         std::vector<std::string> argv = {DRAVIK_CLI_PATH, "run", "--name", "Pack 1", "--type", "NiMH", "--cells", "4",
                                          "--capacity", "2", "--amps", "1", "--cutoff", "3.6", "-o", Out()};
@@ -195,7 +191,7 @@ TEST_F(RunCommand, AFailedFinalSaveKeepsTheRecording) {
     auto argv = Run({"--simulate", "--virtual-time", "--sim-battery", "NiMH,4,1000"});
     argv[15] = folder.File("out/test.bt1");
     ChildProcess run(argv, Env());
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(WaitForRecordedSamples(101, Env()));
     std::filesystem::remove_all(folder.Path() / "out");  // the folder gone, as an unplugged drive
     run.Signal(SIGINT);
     EXPECT_EQ(run.Wait(), 1);
@@ -229,7 +225,7 @@ TEST_F(RunCommand, AKilledRunIsRecoveredUpToItsLastSecond) {
     const std::string socket = folder.File("sim.sock");
     SimServerProcess sim({"--listen", "unix:" + socket, "--battery", "NiMH,4,20"});
     ChildProcess run(Run({"--device", "unix:" + socket}), Env());
-    std::this_thread::sleep_for(std::chrono::milliseconds(11300));
+    ASSERT_TRUE(WaitForRecordedSamples(3, Env()));
     // A live test is listed, and not given away.
     const QJsonArray live = Recordings();
     ASSERT_EQ(live.size(), 1);
@@ -271,7 +267,7 @@ TEST_F(RunCommand, KillingTheSimulatorStopsTheTestAndKeepsItsSamples) {
     const std::string socket = folder.File("sim.sock");
     SimServerProcess sim({"--listen", "unix:" + socket, "--battery", "NiMH,4,20"});
     ChildProcess run(Run({"--device", "unix:" + socket}), Env());
-    std::this_thread::sleep_for(std::chrono::seconds(10));  // two seconds of polls, five of settling, samples
+    ASSERT_TRUE(WaitForRecordedSamples(1, Env()));  // after two seconds of polls and five of settling
     sim.Process().Signal(SIGKILL);
     sim.Process().Wait();
     EXPECT_EQ(run.Wait(), 1);
@@ -280,9 +276,11 @@ TEST_F(RunCommand, KillingTheSimulatorStopsTheTestAndKeepsItsSamples) {
     for (int i = 0; i < samples.size(); ++i) EXPECT_EQ(samples[i].toArray()[0].toInt(), i + 1);
 }
 
+// On a time lapse, which paces the ticks on the steady clock as real time
+// does, only faster.
 TEST_F(RunCommand, InterruptStopsAndSaves) {
-    ChildProcess run(Run({"--simulate"}), Env());
-    std::this_thread::sleep_for(std::chrono::seconds(9));
+    ChildProcess run(Run({"--simulate", "--sim-speed", "50"}), Env());
+    ASSERT_TRUE(WaitForRecordedSamples(1, Env()));
     run.Signal(SIGINT);
     EXPECT_EQ(run.Wait(), 0);
     EXPECT_GE(InfoOf(Out())["samples"].toArray().size(), 1);

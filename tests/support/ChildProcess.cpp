@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <utility>
 
@@ -107,6 +108,14 @@ std::string ChildProcess::ReadLine() {
 
 void ChildProcess::Signal(int signal) {
     if (!m_bWaited) kill(m_pid, signal);
+}
+
+bool ChildProcess::Catches(int signal) const {
+    if (m_bWaited) return false;
+    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::strtoull(line.c_str() + 7, nullptr, 16) >> (signal - 1)) & 1;
+    return false;
 }
 
 int ChildProcess::Wait() {

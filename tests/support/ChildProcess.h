@@ -27,6 +27,8 @@ public:
     // The next line of its standard output; empty at the end of it.
     std::string ReadLine();
     void Signal(int signal);
+    // Whether it has a handler of its own for `signal` by now.
+    bool Catches(int signal) const;
     int Wait();
     pid_t Pid() const { return m_pid; }
 
