@@ -1,7 +1,14 @@
 #include "data/SampleSet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <utility>
+
+std::uint64_t SampleSet::NextGeneration() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 SampleSet::SampleSet(const SampleSet& other) { *this = other; }
 
@@ -9,6 +16,21 @@ SampleSet& SampleSet::operator=(const SampleSet& other) {
     if (this == &other) return *this;
     clear();
     for (const Sample& s : other) PushBack(s.seconds, s.volts);
+    return *this;
+}
+
+SampleSet::SampleSet(SampleSet&& other) noexcept
+    : m_blocks(std::move(other.m_blocks)), m_nSize(std::exchange(other.m_nSize, 0)) {
+    other.Changed();
+}
+
+SampleSet& SampleSet::operator=(SampleSet&& other) noexcept {
+    if (this == &other) return *this;
+    m_blocks = std::move(other.m_blocks);
+    m_nSize = std::exchange(other.m_nSize, 0);
+    other.m_blocks.clear();
+    Changed();
+    other.Changed();
     return *this;
 }
 
@@ -27,6 +49,7 @@ bool SampleSet::Insert(std::int32_t seconds, double volts) {
     const auto it = std::lower_bound(begin(), end(), seconds,
                                      [](const Sample& s, std::int32_t key) { return s.seconds < key; });
     const std::size_t at = static_cast<std::size_t>(it - begin());
+    Changed();
     if (At(at).seconds == seconds) {
         At(at).volts = volts;
         return false;
@@ -47,6 +70,7 @@ void SampleSet::Normalize() {
         }
     });
     if (ordered) return;
+    Changed();
     std::vector<Sample> all(begin(), end());
     std::stable_sort(all.begin(), all.end(),
                      [](const Sample& a, const Sample& b) { return a.seconds < b.seconds; });
@@ -69,6 +93,7 @@ std::vector<std::span<const char>> SampleSet::Runs() const {
 void SampleSet::clear() {
     m_blocks.clear();
     m_nSize = 0;
+    Changed();
 }
 
 std::size_t SampleSet::MemoryBytes() const {

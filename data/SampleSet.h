@@ -50,8 +50,8 @@ public:
     SampleSet() = default;
     SampleSet(const SampleSet& other);
     SampleSet& operator=(const SampleSet& other);
-    SampleSet(SampleSet&&) noexcept = default;
-    SampleSet& operator=(SampleSet&&) noexcept = default;
+    SampleSet(SampleSet&& other) noexcept;
+    SampleSet& operator=(SampleSet&& other) noexcept;
 
     std::size_t size() const { return m_nSize; }
     bool empty() const { return m_nSize == 0; }
@@ -78,10 +78,18 @@ public:
         }
         fill(std::span<const std::span<char>>(pieces));
         m_nSize += count;
+        Changed();
     }
     // Sorts by seconds, a later entry of a repeated key winning.
     void Normalize();
     void clear();
+
+    // Stays the same while samples are only appended in order, and changes
+    // with anything else (a replaced voltage, a sample put in between, a
+    // clear, a copy): what is worked out from the first samples holds while
+    // it stays. Unique among all sets, so a set made where another was does
+    // not pass for it.
+    std::uint64_t Generation() const { return m_nGeneration; }
 
     // Bytes held for the samples.
     std::size_t MemoryBytes() const;
@@ -98,7 +106,10 @@ private:
     Sample& At(std::size_t i) { return m_blocks[i / kBlockSamples][i % kBlockSamples]; }
     void PushBack(std::int32_t seconds, double volts);
     void AddBlock();
+    void Changed() { m_nGeneration = NextGeneration(); }
+    static std::uint64_t NextGeneration();
 
     std::vector<std::unique_ptr<Sample[]>> m_blocks;
     std::size_t m_nSize = 0;
+    std::uint64_t m_nGeneration = NextGeneration();
 };
