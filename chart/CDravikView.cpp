@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/AmpHourTicks.h"
-#include "chart/VoltageTicks.h"
+#include "chart/ChartScales.h"
 #include "chart/TextWrapper.h"
 #include "chart/ViewHost.h"
 #include "data/AppStrings.h"
@@ -24,16 +23,6 @@ constexpr DrawSurface::Colour kWhite = DrawSurface::Rgb(255, 255, 255);
 constexpr DrawSurface::Colour kCutoffText = DrawSurface::Rgb(128, 192, 192);
 
 int Trunc(double v) { return static_cast<int>(v); }
-
-// Rounds toward minus infinity; offsets of values far outside the range stay
-// within what a surface takes. (Done by hand: the library's floor is a call
-// here, and a chart paint takes one per sample and axis.)
-int ClampedFloor(double v) {
-    if (!(v > -1.0e6)) return -1000000;  // also NaN
-    if (v > 1.0e6) return 1000000;
-    const int i = static_cast<int>(v);
-    return v < i ? i - 1 : i;
-}
 
 }  // namespace
 
@@ -55,7 +44,11 @@ void CDravikView::OnUpdate(DocumentView*, long hint) {
     if (hint != 0) return;
     if (!m_pDoc || m_pDoc->TestCount() == 0) {
         m_bAutomatic = true;
-        if (m_pHost) m_pHost->Invalidate();
+        m_viewport.ZoomOutFull();
+        if (m_pHost) {
+            m_pHost->Invalidate();
+            m_pHost->ZoomChanged();
+        }
     }
     if (m_pHost) m_pHost->RebuildRemoveTestMenu();
 }
@@ -84,41 +77,81 @@ void CDravikView::ScaleToFit(bool growOnly) {
     m_fAmpHrLeft = 0;
 }
 
+void CDravikView::FitHorizontal(bool growOnly) {
+    if (!m_pDoc) return;
+    // As the amp-hours: the end leaves 20 % of head room, and while a test
+    // runs it moves only when the data reaches beyond the end / 1.05.
+    double seconds = 0, wattHours = 0;
+    const auto& tests = m_pDoc->Tests();
+    for (std::size_t k = 0; k < tests.size(); ++k) {
+        const TestRun& test = *tests[k];
+        seconds = std::max(seconds, static_cast<double>(test.LastSampleSeconds()));
+        if (Axis() != HorizontalAxis::WattHours || test.samples.empty()) continue;
+        ChartSeries& series = SeriesOf(k);
+        series.FollowEnergy(test);
+        wattHours = std::max(wattHours, series.WattHoursThrough(test.samples.size() - 1));
+    }
+    seconds = std::max(seconds, 60.0);
+    wattHours = std::max(wattHours, 0.01);
+    if (!growOnly || m_dTimeRight < seconds * 1.05) m_dTimeRight = seconds * 1.2;
+    if (Axis() == HorizontalAxis::WattHours && (!growOnly || m_dWattHrRight < wattHours * 1.05))
+        m_dWattHrRight = wattHours * 1.2;
+}
+
+ChartSeries& CDravikView::SeriesOf(std::size_t test) {
+    if (m_series.size() != m_pDoc->TestCount()) m_series.resize(m_pDoc->TestCount());
+    return m_series[test];
+}
+
+ChartRange CDravikView::FullRange() const {
+    switch (Axis()) {
+        case HorizontalAxis::Time: return {0, m_dTimeRight, m_dVoltBottom, m_dVoltTop};
+        case HorizontalAxis::WattHours: return {0, m_dWattHrRight, m_dVoltBottom, m_dVoltTop};
+        default: return {m_fAmpHrLeft, m_fAmpHrRight, m_dVoltBottom, m_dVoltTop};
+    }
+}
+
 void CDravikView::Rescale(long hint) {
     if (hint == 0) {
         ScaleToFit(false);
+        FitHorizontal(false);
         if (m_pHost) m_pHost->Invalidate();
         return;
     }
-    const double top = m_dVoltTop, bottom = m_dVoltBottom;
-    const float left = m_fAmpHrLeft, right = m_fAmpHrRight;
+    const ChartRange before = ShownRange();
     ScaleToFit(true);
+    FitHorizontal(true);
     if (!m_pHost) return;
     const TestRun* test = m_pDoc ? m_pDoc->Current() : nullptr;
-    if (top != m_dVoltTop || bottom != m_dVoltBottom || left != m_fAmpHrLeft || right != m_fAmpHrRight ||
-        !test || test->samples.size() < 2) {
+    if (ShownRange() != before || !test || test->samples.size() < 2) {
         m_pHost->Invalidate();
         return;
     }
     // Only the newest segment needs painting.
+    const auto& tests = m_pDoc->Tests();
+    const std::size_t k = static_cast<std::size_t>(
+        std::find_if(tests.begin(), tests.end(), [test](const auto& t) { return t.get() == test; }) - tests.begin());
+    if (k == tests.size()) {
+        m_pHost->Invalidate();
+        return;
+    }
+    ChartSeries& series = SeriesOf(k);
+    if (Axis() == HorizontalAxis::WattHours) series.FollowEnergy(*test);
+    const PlotMapping map = ScreenMapping();
     const std::size_t n = test->samples.size();
-    const Point a = PointOf(*test, n - 2), b = PointOf(*test, n - 1);
+    const Point a = series.PointOf(*test, Axis(), map, n - 2), b = series.PointOf(*test, Axis(), map, n - 1);
     m_pHost->InvalidateRect(
         {std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1});
 }
 
 int CDravikView::VoltOffset(double v) const {
-    return ClampedFloor((v - m_dVoltBottom) / (m_dVoltTop - m_dVoltBottom) * (PlotBottom() - PlotTop()));
+    return PlotMapping({PlotLeft(), PlotTop(), PlotRight(), PlotBottom()}, {0, 1, m_dVoltBottom, m_dVoltTop})
+        .VoltOffset(v);
 }
 
 int CDravikView::AmpHrOffset(float a) const {
-    return ClampedFloor((static_cast<double>(a) - m_fAmpHrLeft) / (static_cast<double>(m_fAmpHrRight) - m_fAmpHrLeft) *
-                        (PlotRight() - PlotLeft()));
-}
-
-Point CDravikView::PointOf(const TestRun& test, std::size_t sample) const {
-    const Sample& s = test.samples[sample];
-    return {PlotLeft() + AmpHrOffset(CDravikDoc::AmpHours(s.seconds, test.testAmps)), PlotBottom() - VoltOffset(s.volts)};
+    return PlotMapping({PlotLeft(), PlotTop(), PlotRight(), PlotBottom()}, {m_fAmpHrLeft, m_fAmpHrRight, 0, 1})
+        .XOffset(a);
 }
 
 int CDravikView::PointsToHeight(const DrawSurface& dc, int tenthsOfPoint) {
@@ -282,6 +315,10 @@ void CDravikView::OnDraw(DrawSurface& dc) {
         else dc.FillSolidRect({0, 0, m_nWidth, m_nHeight}, kIvory);
 
         const int pl = PlotLeft(), pr = PlotRight(), pt = PlotTop(), pb = PlotBottom();
+        // Prints show the whole chart, the screen what it is zoomed into.
+        m_bZoomedPaint = !printing && m_viewport.IsZoomed();
+        m_map = PlotMapping({pl, pt, pr, pb}, printing ? FullRange() : ShownRange());
+        if (!printing) m_screenPlot = m_map.Plot();
         dc.SelectPen(m_objects.framePen);
         dc.SelectBrush({false, kWhite});
         dc.Rectangle({pl, pt, pr + 1, pb + 1});
@@ -293,14 +330,14 @@ void CDravikView::OnDraw(DrawSurface& dc) {
         }
         if (m_bShowGridlines) DrawVoltageScale(dc, d2, d3);
         DrawCutoffLine(dc, d2, d3);
-        DrawAmpHourScale(dc, d2);
+        DrawHorizontalScale(dc, d2);
 
         dc.SelectFont(m_objects.voltTitleFont);
         dc.SetTextAlign(DrawSurface::kCenter | DrawSurface::kTop);
         dc.TextOut(m_nLeftMargin, pt + Trunc((pb - pt) / 2.0), "VOLTS");
         dc.SelectFont(m_objects.headingFont);
         dc.SetTextAlign(DrawSurface::kCenter | DrawSurface::kBottom);
-        dc.TextOut(pl + Trunc((pr - pl) / 2.0), m_nHeight - m_nBottomMargin, "AmpHrs");
+        dc.TextOut(pl + Trunc((pr - pl) / 2.0), m_nHeight - m_nBottomMargin, AxisTitle(Axis()));
         if (m_bShowTitle) {
             AutomaticTitleAndLegend();
             dc.SetTextAlign(DrawSurface::kCenter | DrawSurface::kTop);
@@ -329,21 +366,23 @@ void CDravikView::DrawVoltageScale(DrawSurface& dc, int d2, int d3) {
     dc.SetTextAlign(DrawSurface::kRight | DrawSurface::kTop);
     dc.SelectFont(m_objects.voltNumberFont);
     const int h = dc.TextExtent("0").cy;
-    const VoltageTicks ticks = VoltageTicks::For(m_dVoltBottom, m_dVoltTop);
+    const ChartRange& range = m_map.Range();
+    const ChartScales::Volts ticks = ChartScales::Voltage(range.bottom, range.top, m_bZoomedPaint);
     dc.SelectPen(m_objects.minorVoltPen);
     for (const double v : ticks.minors) {
         // Gridlines lie strictly inside the range: one on the bottom would
         // paint over the frame.
-        if (v <= m_dVoltBottom) continue;
-        const int y = pb - VoltOffset(v);
+        if (v <= range.bottom) continue;
+        const int y = pb - m_map.VoltOffset(v);
         dc.MoveTo(pl + 1, y);
         dc.LineTo(pr - 1, y);
     }
     dc.SelectPen(m_objects.majorVoltPen);
-    for (const double v : ticks.majors) {
-        const int y = pb - VoltOffset(v);
-        dc.TextOut(pl - d3 - d2, y - Trunc(h / 2.0), Format(VoltageTicks::kFormat, v));
-        if (m_dVoltBottom < v && v < m_dVoltTop) {
+    for (const ChartScales::Tick& tick : ticks.majors) {
+        const double v = tick.value;
+        const int y = pb - m_map.VoltOffset(v);
+        dc.TextOut(pl - d3 - d2, y - Trunc(h / 2.0), tick.label);
+        if (range.bottom < v && v < range.top) {
             dc.MoveTo(pl - d3, y);
             dc.LineTo(pr, y);
         }
@@ -353,7 +392,7 @@ void CDravikView::DrawVoltageScale(DrawSurface& dc, int d2, int d3) {
 void CDravikView::DrawCutoffLine(DrawSurface& dc, int d2, int d3) {
     const TestRun& test = *m_pDoc->Current();
     if (!(m_bShowCutoffLine || m_pDoc->IsTestRunning()) || !test.cutoffOn) return;
-    const int y = PlotBottom() - VoltOffset(test.profile.cells * test.cutoffPerCell);
+    const int y = PlotBottom() - m_map.VoltOffset(test.profile.cells * test.cutoffPerCell);
     dc.SelectPen(m_objects.cutoffPen);
     dc.MoveTo(PlotLeft() - d3, y);
     dc.LineTo(PlotRight(), y);
@@ -365,17 +404,18 @@ void CDravikView::DrawCutoffLine(DrawSurface& dc, int d2, int d3) {
     dc.SelectPen(m_objects.framePen);
 }
 
-void CDravikView::DrawAmpHourScale(DrawSurface& dc, int d2) {
+void CDravikView::DrawHorizontalScale(DrawSurface& dc, int d2) {
     const int pl = PlotLeft(), pt = PlotTop(), pb = PlotBottom();
     dc.SetTextAlign(DrawSurface::kRight | DrawSurface::kTop);
     dc.SelectFont(m_objects.ampHrNumberFont);
     dc.SelectPen(m_objects.ampHrGridPen);
     const int h = dc.TextExtent("0").cy;
-    const AmpHourTicks ticks = AmpHourTicks::For(m_fAmpHrLeft, m_fAmpHrRight);
-    for (const float a : ticks.values) {
-        const int x = pl + AmpHrOffset(a);
-        dc.TextOut(x - Trunc(h / 2.0), pb + 2 * d2, Format(ticks.format, a));
-        if (m_bShowGridlines && m_fAmpHrLeft < a && a < m_fAmpHrRight) {
+    const ChartRange& range = m_map.Range();
+    for (const ChartScales::Tick& tick : ChartScales::Horizontal(Axis(), range.left, range.right, m_bZoomedPaint)) {
+        const double a = tick.value;
+        const int x = pl + m_map.XOffset(a);
+        dc.TextOut(x - Trunc(h / 2.0), pb + 2 * d2, tick.label);
+        if (m_bShowGridlines && range.left < a && a < range.right) {
             dc.MoveTo(x, pb + d2);
             dc.LineTo(x, pt);
         }
@@ -432,16 +472,23 @@ void CDravikView::DrawCurves(DrawSurface& dc, float s) {
     const int spacing = Trunc((pr - pl) / 10.0);
     std::vector<Point> points;
     int shape = 0;
-    for (const auto& test : m_pDoc->Tests()) {
+    const HorizontalAxis axis = Axis();
+    const auto& tests = m_pDoc->Tests();
+    for (std::size_t k = 0; k < tests.size(); ++k) {
+        const TestRun* test = tests[k].get();
+        ChartSeries& series = SeriesOf(k);
+        if (axis == HorizontalAxis::WattHours) series.FollowEnergy(*test);
+        const auto pointOf = [&](std::size_t i) { return series.PointOf(*test, axis, m_map, i); };
         const Pen previous = dc.CurrentPen();
         dc.SelectPen(TestPen(*test, s, markers));
         const std::size_t n = test->samples.size();
-        // Amp-hours grow with the seconds: only the samples that reach into
-        // the area being painted are drawn, so painting the newest segment
-        // costs the same however long the test has run.
+        // Along each axis the samples lie in order (at positive amps): only
+        // the samples that reach into the area being painted are drawn, so
+        // painting the newest segment, or a zoom, costs the same however long
+        // the test has run.
         std::size_t first = 0, last = n;
-        if (!markers && n > 0 && test->testAmps > 0) {
-            const auto x = [&](std::size_t i) { return PointOf(*test, i).x; };
+        if (!markers && n > 0 && (test->testAmps > 0 || axis == HorizontalAxis::Time)) {
+            const auto x = [&](std::size_t i) { return pointOf(i).x; };
             std::size_t lo = 0, hi = n;
             while (lo < hi) {
                 const std::size_t mid = (lo + hi) / 2;
@@ -459,11 +506,11 @@ void CDravikView::DrawCurves(DrawSurface& dc, float s) {
         }
         if (first < last) {
             points.clear();
-            const Point start = PointOf(*test, first);
+            const Point start = pointOf(first);
             points.push_back(start);
             int lastMarkerX = 0;
             for (std::size_t i = first; i < last; ++i) {
-                const Point p = i == first ? start : PointOf(*test, i);
+                const Point p = i == first ? start : pointOf(i);
                 // Samples that land on the pixel of the one before add nothing
                 // to the line; long tests have dozens per pixel.
                 if (p != points.back() || i == first) points.push_back(p);
@@ -613,4 +660,121 @@ void CDravikView::PrintTestDetails(DrawSurface& dc, int y, float s) {
             y += Trunc(5 * s);
         }
     }
+}
+
+// ---- The horizontal axis, the zoom and the readout
+
+void CDravikView::ViewChanged() {
+    if (!m_pHost) return;
+    m_pHost->Invalidate();
+    m_pHost->ZoomChanged();
+}
+
+void CDravikView::SetHorizontalAxis(HorizontalAxis axis) {
+    m_viewport.SetAxis(axis);
+    FitHorizontal(false);
+    ViewChanged();
+}
+
+void CDravikView::ZoomAround(Point p, double factor, ChartViewport::Axes axes) {
+    const PlotMapping map = ScreenMapping();
+    m_viewport.ZoomAround(FullRange(), map.XAt(p.x), map.VoltsAt(p.y), factor, axes);
+    ViewChanged();
+}
+
+void CDravikView::ZoomToRect(Point a, Point b) {
+    const PlotMapping map = ScreenMapping();
+    const Rect& plot = map.Plot();
+    const auto inside = [&plot](Point p) {
+        return Point{std::clamp(p.x, plot.left, std::max(plot.left, plot.right)),
+                     std::clamp(p.y, plot.top, std::max(plot.top, plot.bottom))};
+    };
+    a = inside(a);
+    b = inside(b);
+    m_viewport.ZoomTo(FullRange(), {map.XAt(a.x), map.XAt(b.x), map.VoltsAt(a.y), map.VoltsAt(b.y)});
+    ViewChanged();
+}
+
+void CDravikView::PanBy(double fractionX, double fractionY) {
+    const ChartRange shown = ShownRange();
+    m_viewport.Pan(FullRange(), fractionX * (shown.right - shown.left), fractionY * (shown.top - shown.bottom));
+    ViewChanged();
+}
+
+void CDravikView::PanByPixels(int dx, int dy) {
+    const int width = m_screenPlot.right - m_screenPlot.left, height = m_screenPlot.bottom - m_screenPlot.top;
+    if (width <= 0 || height <= 0) return;
+    PanBy(-static_cast<double>(dx) / width, static_cast<double>(dy) / height);
+}
+
+void CDravikView::ZoomOutFull() {
+    m_viewport.ZoomOutFull();
+    ViewChanged();
+}
+
+std::optional<ChartReadout> CDravikView::ReadoutAt(Point p) {
+    if (!m_pDoc || !m_pDoc->Current()) return std::nullopt;
+    const PlotMapping map = ScreenMapping();
+    if (!map.Contains(p)) return std::nullopt;
+    const auto& tests = m_pDoc->Tests();
+    ChartSeries::Nearest best;
+    std::optional<std::size_t> nearestTest;
+    // The test drawn last lies on top: it wins a tie.
+    for (std::size_t k = tests.size(); k-- > 0;)
+        if (SeriesOf(k).FindNearest(*tests[k], Axis(), map, p, best)) nearestTest = k;
+    if (!nearestTest) return std::nullopt;
+    const TestRun& test = *tests[*nearestTest];
+    ChartSeries& series = SeriesOf(*nearestTest);
+    series.FollowEnergy(test);
+    const Sample& sample = test.samples[best.sample];
+    ChartReadout r;
+    r.test = *nearestTest;
+    r.sample = best.sample;
+    r.point = best.point;
+    r.name = test.name;
+    r.seconds = sample.seconds;
+    r.volts = sample.volts;
+    r.ampHours = CDravikDoc::AmpHours(sample.seconds, test.testAmps);
+    r.wattHours = series.WattHoursThrough(best.sample);
+    return r;
+}
+
+void CDravikView::DrawReadout(DrawSurface& dc, const ChartReadout& readout) {
+    if (!m_pDoc || readout.test >= m_pDoc->TestCount()) return;
+    MakeObjects(dc);  // a print in between left the printer's
+    const Rect plot = m_screenPlot;
+    const Point p = readout.point;
+    const Pen entryPen = dc.CurrentPen();
+    const Font entryFont = dc.CurrentFont();
+    dc.SaveState();
+    dc.IntersectClip({plot.left + 1, plot.top + 1, plot.right, plot.bottom});
+    dc.SelectPen({DrawSurface::kDot, 1, DrawSurface::Rgb(96, 96, 96)});
+    dc.MoveTo(p.x, plot.top + 1);
+    dc.LineTo(p.x, plot.bottom);
+    dc.MoveTo(plot.left + 1, p.y);
+    dc.LineTo(plot.right, p.y);
+    const TestRun& test = *m_pDoc->Tests()[readout.test];
+    const DrawSurface::Pen pen{DrawSurface::kSolid, 1, test.colour};
+    dc.SelectPen(pen);
+    dc.SelectBrush({true, 0});
+    dc.Ellipse({p.x - 4, p.y - 4, p.x + 5, p.y + 5});
+
+    dc.SelectFont(m_objects.legendDescriptionFont);
+    const DrawSurface::TextMetrics tm = dc.GetTextMetrics();
+    const std::vector<std::string> lines = readout.BoxLines();
+    int width = 0;
+    for (const std::string& line : lines) width = std::max(width, dc.TextExtent(line).cx);
+    const int lineHeight = tm.height + tm.externalLeading;
+    constexpr int kPad = 4, kGap = 8;
+    const Rect box = ChartReadout::BoxAt(
+        p, {width + 2 * kPad, static_cast<int>(lines.size()) * lineHeight + 2 * kPad}, plot, kGap);
+    dc.SelectBrush({false, kWhite});
+    dc.Rectangle(box);
+    dc.SetTextColor(kBlack);
+    dc.SetTextAlign(DrawSurface::kLeft | DrawSurface::kTop);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        dc.TextOut(box.left + kPad, box.top + kPad + static_cast<int>(i) * lineHeight, lines[i]);
+    dc.RestoreState();
+    dc.SelectPen(entryPen);
+    dc.SelectFont(entryFont);
 }

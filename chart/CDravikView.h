@@ -1,19 +1,27 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "chart/ChartObjects.h"
+#include "chart/ChartReadout.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartViewport.h"
 #include "chart/DrawSurface.h"
+#include "chart/PlotMapping.h"
 #include "data/DocumentView.h"
 
 class CDravikDoc;
 class TestRun;
 class ViewHost;
 
-// The chart of the document: voltage against amp-hours for every test, on
-// the screen, an image or a printed page, with the same drawing code.
+// The chart of the document: voltage against amp-hours (or elapsed time, or
+// watt-hours) for every test, on the screen, an image or a printed page,
+// with the same drawing code. The screen may show a part of it zoomed into,
+// with a readout of the sample under the pointer; prints and images always
+// show the whole chart.
 class CDravikView : public DocumentView {
 public:
     CDravikView(CDravikDoc* doc, ViewHost* host);
@@ -41,6 +49,33 @@ public:
     int AmpHrOffset(float a) const;
     static int PointsToHeight(const DrawSurface& dc, int tenthsOfPoint);
     static void DrawMarker(DrawSurface& dc, float s, int x, int y, int shape);
+
+    // ---- The horizontal axis, the zoom and the readout
+    const ChartViewport& Viewport() const { return m_viewport; }
+    HorizontalAxis Axis() const { return m_viewport.Axis(); }
+    // Another axis shows the whole chart along it, on the screen and in prints.
+    void SetHorizontalAxis(HorizontalAxis axis);
+    // The whole chart along the axis chosen: the amp-hour range, or the time
+    // or watt-hour range fitted to the data as the amp-hours are, and the
+    // voltage range.
+    ChartRange FullRange() const;
+    // What the screen shows: the zoom, else the whole chart.
+    ChartRange ShownRange() const { return m_viewport.Shown(FullRange()); }
+    // The plot of the last screen paint with the range shown.
+    PlotMapping ScreenMapping() const { return {m_screenPlot, ShownRange()}; }
+    // Zoom and pan from device points of the screen; each repaints.
+    void ZoomAround(DrawSurface::Point p, double factor, ChartViewport::Axes axes);
+    void ZoomToRect(DrawSurface::Point a, DrawSurface::Point b);
+    // Moves what is shown by fractions of its spans, toward larger values.
+    void PanBy(double fractionX, double fractionY);
+    // The chart follows the pointer dragged by (dx, dy) device units.
+    void PanByPixels(int dx, int dy);
+    void ZoomOutFull();
+    // The sample nearest to a point of the screen's plot, among all tests;
+    // none off the plot or without samples.
+    std::optional<ChartReadout> ReadoutAt(DrawSurface::Point p);
+    // The crosshair and the box of a readout, over a screen paint.
+    void DrawReadout(DrawSurface& dc, const ChartReadout& readout);
 
     // The derived plot rectangle of the last layout.
     int PlotLeft() const { return m_nLeftMargin + m_nVoltLabelBand; }
@@ -91,12 +126,15 @@ private:
     float Layout(DrawSurface& dc);
     void DrawVoltageScale(DrawSurface& dc, int d2, int d3);
     void DrawCutoffLine(DrawSurface& dc, int d2, int d3);
-    void DrawAmpHourScale(DrawSurface& dc, int d2);
+    void DrawHorizontalScale(DrawSurface& dc, int d2);
     void DrawLegend(DrawSurface& dc, float s);
     void DrawCurves(DrawSurface& dc, float s);
     void DrawPageFrameAndHeader(DrawSurface& dc);
     DrawSurface::Pen TestPen(const TestRun& test, float s, bool monochrome) const;
-    DrawSurface::Point PointOf(const TestRun& test, std::size_t sample) const;
+    void FitHorizontal(bool growOnly);
+    ChartSeries& SeriesOf(std::size_t test);
+    // The screen's range changed: repaint, and say whether it is zoomed.
+    void ViewChanged();
 
     CDravikDoc* m_pDoc;
     ViewHost* m_pHost;
@@ -105,4 +143,14 @@ private:
     // Where the details of each printed page start, so a page drawn again
     // (print preview) shows the same tests.
     std::vector<int> m_pageStarts;
+
+    ChartViewport m_viewport;
+    // The ends of the time and watt-hour axes, chosen as the amp-hour end is.
+    double m_dTimeRight = 0, m_dWattHrRight = 0;
+    // What one paint maps with: the screen's range shown, or a print's whole chart.
+    PlotMapping m_map;
+    bool m_bZoomedPaint = false;
+    DrawSurface::Rect m_screenPlot{0, 0, 0, 0};
+    // One for each test, in set order.
+    std::vector<ChartSeries> m_series;
 };

@@ -12,4 +12,6 @@ public:
     virtual void InvalidateRect(const DrawSurface::Rect& rect) = 0;
     // The tests on the chart changed: the Remove Test menu follows them.
     virtual void RebuildRemoveTestMenu() = 0;
+    // The chart's zoom may have come or gone.
+    virtual void ZoomChanged() {}
 };
