@@ -715,7 +715,8 @@ void CDravikView::ZoomOutFull() {
 std::optional<ChartReadout> CDravikView::ReadoutAt(Point p) {
     if (!m_pDoc || !m_pDoc->Current()) return std::nullopt;
     const PlotMapping map = ScreenMapping();
-    if (!map.Contains(p)) return std::nullopt;
+    const Rect& plot = map.Plot();
+    if (plot.right <= plot.left || plot.bottom <= plot.top || !map.Contains(p)) return std::nullopt;
     const auto& tests = m_pDoc->Tests();
     ChartSeries::Nearest best;
     std::optional<std::size_t> nearestTest;

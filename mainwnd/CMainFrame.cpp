@@ -1,6 +1,7 @@
 #include "mainwnd/CMainFrame.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -17,6 +18,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "chart/ChartSettings.h"
 #include "chart/RemoveTestMenu.h"
 #include "control/AppMessages.h"
 #include "control/CDravikApp.h"
@@ -111,6 +113,9 @@ bool CMainFrame::Create() {
     // moment, and it comes back when they go.
     m_pNews = new QLabel("Ready");
     bar->addWidget(m_pNews, 1);
+    m_pZoomed = new QLabel("Zoomed: Home shows the whole chart");
+    m_pZoomed->hide();
+    bar->addWidget(m_pZoomed);
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
         auto* pane = new QLabel(indicator);
         pane->setEnabled(false);
@@ -144,6 +149,16 @@ bool CMainFrame::Create() {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandUI);
     m_pChart->View().OnInitialUpdate();
+    // The readout under the pointer covers the bar's panes while it is shown.
+    connect(m_pChart, &ChartViewWidget::ReadoutChanged, this, [this](const QString& text) {
+        if (text.isEmpty()) statusBar()->clearMessage();
+        else statusBar()->showMessage(text);
+    });
+    connect(m_pChart, &ChartViewWidget::ZoomedChanged, this, [this](bool zoomed) {
+        m_pZoomed->setVisible(zoomed);
+        UpdateCommandUI();
+    });
+    SetHorizontalAxis(ChartSettings::Load(m_app.Settings()).axis);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -236,6 +251,26 @@ void CMainFrame::CreateActions() {
     Add(C::kChartProperties, "P&roperties...", "Change the appearance of the chart\nProperties",
         [this] { OnChartProperties(); }, ":/icons/properties.svg");
 
+    // The chart's own keys work while it has the focus; the menu shows them.
+    Add(C::kViewZoomIn, "Zoom &In\t+", "Zoom into the chart; the mouse wheel zooms around the pointer\nZoom In",
+        [this] { m_pChart->ZoomAroundMiddle(ChartViewWidget::kZoomStep); });
+    Add(C::kViewZoomOut, "Zoom &Out\t-", "Zoom out of the chart\nZoom Out",
+        [this] { m_pChart->ZoomAroundMiddle(1 / ChartViewWidget::kZoomStep); });
+    Add(C::kViewZoomOutFull, "Zoom Out &Full\tHome", "Show the whole chart again (Home, Esc or a double-click)",
+        [this] { m_pChart->View().ZoomOutFull(); });
+    auto* axes = new QActionGroup(this);
+    const std::pair<int, const char*> axisItems[] = {{C::kViewAxisAmpHours, "&Amp-hours"},
+                                                     {C::kViewAxisTime, "&Time"},
+                                                     {C::kViewAxisWattHours, "&Watt-hours"}};
+    for (int i = 0; i < 3; ++i) {
+        const auto axis = static_cast<HorizontalAxis>(i);
+        QAction* item = Add(axisItems[i].first, axisItems[i].second,
+                            "Choose what the chart's horizontal axis counts, on the screen and in prints",
+                            [this, axis] { SetHorizontalAxis(axis); });
+        item->setCheckable(true);
+        axes->addAction(item);
+    }
+
     // F6 and Shift+F6 move between the settings bar, the chart and the readouts.
     Add(C::kNextPane, "Next Pane", "Switch to the next window pane\nNext Pane", [this] { MovePane(+1); }, {},
         {K("F6")});
@@ -282,6 +317,12 @@ void CMainFrame::CreateMenus() {
     m_actions[C::kViewStatusBar] = view->addAction("&Status Bar");
     Action(C::kViewToolbar)->setStatusTip("Show or hide the toolbar");
     Action(C::kViewStatusBar)->setStatusTip("Show or hide the status bar");
+    view->addSeparator();
+    QMenu* axis = view->addMenu("&Horizontal Axis");
+    for (int id : {C::kViewAxisAmpHours, C::kViewAxisTime, C::kViewAxisWattHours}) axis->addAction(Action(id));
+    view->addSeparator();
+    for (int id : {C::kViewZoomIn, C::kViewZoomOut, C::kViewZoomOutFull}) view->addAction(Action(id));
+    connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 
     m_pTestMenu = menuBar()->addMenu("&Test");
     m_pTestMenu->addAction(Action(C::kTestStart));
@@ -345,6 +386,9 @@ void CMainFrame::UpdateCommandUI() {
     enable(C::kEditUndo, false);
     enable(C::kEditCalibrateTemp, m_app.m_pDevice != nullptr);
     enable(C::kChartProperties, m_doc.Current() != nullptr);
+    enable(C::kViewZoomIn, m_doc.Current() != nullptr);
+    enable(C::kViewZoomOut, m_pChart && m_pChart->View().Viewport().IsZoomed());
+    enable(C::kViewZoomOutFull, m_pChart && m_pChart->View().Viewport().IsZoomed());
     for (int i = 0; i < 4; ++i)
         m_pRecentActions[i]->setEnabled(static_cast<std::size_t>(i) < m_recent.Entries().size());
 
@@ -597,7 +641,18 @@ void CMainFrame::OnChartProperties() {
     view.m_bShowCutoffLine = v.showCutoffLine;
     view.m_bAutomatic = false;
     view.m_bShowTitle = !v.title.empty();
+    // The ranges just chosen are what the chart shows.
+    view.ZoomOutFull();
     m_pChart->Invalidate();
+}
+
+void CMainFrame::SetHorizontalAxis(HorizontalAxis axis) {
+    m_pChart->View().SetHorizontalAxis(axis);
+    Action(C::kViewAxisAmpHours + static_cast<int>(axis))->setChecked(true);
+    ChartSettings settings = ChartSettings::Load(m_app.Settings());
+    if (settings.axis == axis) return;
+    settings.axis = axis;
+    settings.Save(m_app.Settings());
 }
 
 void CMainFrame::RebuildRemoveTestMenu() {

@@ -7,6 +7,7 @@
 
 #include "control/FrameHooks.h"
 #include "control/Sampler.h"
+#include "chart/HorizontalAxis.h"
 #include "control/TestState.h"
 #include "platform/qt/ChartPrinter.h"
 
@@ -98,6 +99,8 @@ public:
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnChartProperties();
+    // View > Horizontal Axis: shown, printed and remembered.
+    void SetHorizontalAxis(HorizontalAxis axis);
     void RebuildRemoveTestMenu();
     QMenu* RemoveTestMenuShown() const { return m_pRemoveTestMenu; }
     QPrinter& Printer() { return m_printer; }
@@ -133,6 +136,7 @@ private:
     TestSettingsBar* m_pSettingsBar = nullptr;
     ReadoutPanel* m_pReadouts = nullptr;
     QLabel* m_pNews = nullptr;
+    QLabel* m_pZoomed = nullptr;
     ChartViewWidget* m_pChart = nullptr;
     Sampler m_sampler;
     QTimer* m_pTimer = nullptr;

@@ -36,6 +36,12 @@ enum : int {
     kFileOpen = 32789,
     kEditLabCalibrate = 32790,
     kStartStopButton = 1063,
+    kViewZoomIn = 32800,
+    kViewZoomOut = 32801,
+    kViewZoomOutFull = 32802,
+    kViewAxisAmpHours = 32803,  // then Time and Watt-hours
+    kViewAxisTime = 32804,
+    kViewAxisWattHours = 32805,
     kRemoveTestFirst = 60000,
     kRemoveTestLast = 60010,
 };
