@@ -12,6 +12,7 @@
 #include "app/GuiContext.h"
 #include "app/NoFileDialogs.h"
 #include "chart/CDravikView.h"
+#include "chart/HorizontalAxis.h"
 #include "data/CDravikDoc.h"
 #include "data/StandaloneDocumentHost.h"
 #include "platform/qt/ChartPrinter.h"
@@ -20,8 +21,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: dravik-cli chart FILE.bt1... -o OUT.png [--size WxH]\n"
-    "       dravik-cli chart FILE.bt1... -o OUT.pdf [--mono]\n";
+    "usage: dravik-cli chart FILE.bt1... -o OUT.png [--size WxH] [--x ah|time|wh]\n"
+    "       dravik-cli chart FILE.bt1... -o OUT.pdf [--mono] [--x ah|time|wh]\n";
 
 int Usage(const std::string& error) {
     std::cerr << "dravik-cli chart: " << error << "\n" << kUsage;
@@ -31,7 +32,7 @@ int Usage(const std::string& error) {
 }  // namespace
 
 int ChartCommand::Run(int argc, char** argv) {
-    ArgumentParser args({"-o", "--output", "--size"}, {"--mono"});
+    ArgumentParser args({"-o", "--output", "--size", "--x"}, {"--mono"});
     std::string error;
     if (!args.Parse(argc, argv, 2, error)) return Usage(error);
     if (args.Answered("dravik-cli chart", kUsage)) return 0;
@@ -41,6 +42,8 @@ int ChartCommand::Run(int argc, char** argv) {
     if (!pdf && !ArgumentParser::HasExtension(out, ".png")) return Usage("-o must name a .png or .pdf file");
     if (pdf && args.Has("--size")) return Usage("--size is for .png output");
     if (!pdf && args.Has("--mono")) return Usage("--mono is for .pdf output");
+    HorizontalAxis axis = HorizontalAxis::AmpHours;
+    if (args.Has("--x") && !AxisFromName(args.Value("--x"), axis)) return Usage("--x needs ah, time or wh");
     int width = 800, height = 500;
     if (args.Has("--size")) {
         char tail = 0;
@@ -58,6 +61,7 @@ int ChartCommand::Run(int argc, char** argv) {
 
     CDravikView view(&doc, nullptr);
     view.OnInitialUpdate();
+    view.SetHorizontalAxis(axis);
     if (pdf) {
         QPrinter printer(ChartPrinter::kMode);
         printer.setOutputFormat(QPrinter::PdfFormat);

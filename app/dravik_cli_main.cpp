@@ -24,6 +24,7 @@ void Usage(std::ostream& out) {
            "  export FILE.bt1... -o OUT.csv|OUT.txt  CSV blocks of every test, or the text report\n"
            "  chart FILE.bt1... -o OUT.png [--size WxH]  the chart as the screen shows it\n"
            "  chart FILE.bt1... -o OUT.pdf [--mono]      the chart's printed pages\n"
+           "      either with [--x ah|time|wh]: what the horizontal axis counts\n"
            "  labels FILE.bt1... -o OUT.pdf      label sheets, one label per test\n"
            "  run (--simulate | --device URI) --name N --type TYPE --cells C --capacity AH\n"
            "      --amps A --cutoff V [--yes] [--virtual-time | --sim-speed N] [--progress]\n"

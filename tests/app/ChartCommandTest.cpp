@@ -44,6 +44,60 @@ TEST(ChartCommand, PaintsThePngAPersonWouldRecognise) {
     EXPECT_LT(CountColour(image, QColor(255, 255, 240), legend), legend.width() * legend.height() - 300);
 }
 
+// The rightmost column between two columns that holds a colour.
+int RightmostOf(const QImage& image, QColor colour, int from, int to) {
+    for (int x = to; x >= from; --x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(x, y) == colour) return x;
+    return -1;
+}
+
+// The plot frame's left and right edges: the columns of long black lines.
+std::pair<int, int> FrameEdges(const QImage& image) {
+    std::vector<int> edges;
+    for (int x = 0; x < image.width(); ++x) {
+        int black = 0;
+        for (int y = 0; y < image.height(); ++y) black += image.pixelColor(x, y) == QColor(0, 0, 0);
+        if (black > image.height() / 2) edges.push_back(x);
+    }
+    return edges.empty() ? std::pair{-1, -1} : std::pair{edges.front(), edges.back()};
+}
+
+// A at 1 A for an hour at about 4.5 V, B at 2 A for half an hour at about
+// 2.25 V: on the amp-hour axis both end at 1 Ah, on the time axis and on the
+// watt-hour axis B ends halfway. (A first test in black stays at 0.)
+TEST(ChartCommand, TheHorizontalAxisCountsWhatXSays) {
+    TempFolder folder;
+    std::vector<std::pair<int, double>> a, b;
+    for (int s = 60; s <= 3600; s += 60) a.emplace_back(s, 5.0 - s / 3600.0);
+    for (int s = 60; s <= 1800; s += 60) b.emplace_back(s, 2.5 - s / 3600.0);
+    const std::string file = folder.File("two.bt1");
+    WriteFile(file, FileOf({MakeRun("Start", {{0, 4.0}}), MakeRun("A", a, 1.0), MakeRun("B", b, 2.0)}));
+    struct Case {
+        const char* x;
+        double ratio;  // B's end over A's end, from the plot's left
+    };
+    for (const Case& c : {Case{"ah", 1.0}, Case{"time", 0.5}, Case{"wh", 0.5}}) {
+        const std::string png = folder.File(std::string(c.x) + ".png");
+        const auto r = ChildProcess::Run({DRAVIK_CLI_PATH, "chart", file, "-o", png, "--x", c.x});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const QImage image(QString::fromStdString(png));
+        const auto [left, right] = FrameEdges(image);
+        ASSERT_GT(right - left, 300) << c.x;
+        const int endA = RightmostOf(image, QColor(255, 0, 0), left, right - 1) - left;
+        const int endB = RightmostOf(image, QColor(0, 255, 0), left, right - 1) - left;
+        ASSERT_GT(endA, 100) << c.x;
+        EXPECT_NEAR(static_cast<double>(endB) / endA, c.ratio, 0.06) << c.x;
+    }
+    const auto bad = ChildProcess::Run({DRAVIK_CLI_PATH, "chart", file, "-o", folder.File("x.png"), "--x", "volts"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--x needs ah, time or wh"), std::string::npos);
+    const std::string pdf = folder.File("time.pdf");
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "chart", file, "-o", pdf, "--x", "time"}).exitCode, 0);
+    const auto text = ChildProcess::Run({"/usr/bin/pdftotext", pdf, "-"});
+    EXPECT_NE(text.out.find("Time (h:mm)"), std::string::npos);
+}
+
 TEST(ChartCommand, RefusesWhatItCannotDo) {
     TempFolder folder;
     const std::string bad = folder.File("bad.bt1");
