@@ -20,7 +20,7 @@ TEST(HelpViewer, ContentsIndexAndSearch) {
     EXPECT_TRUE(help.Browser()->toPlainText().contains("Dravik and the Ardan"));
 
     const auto list = [&help](const char* name) { return help.findChild<QListWidget*>(name); };
-    EXPECT_EQ(list("contents")->count(), 6);
+    EXPECT_EQ(list("contents")->count(), 7);
     QListWidget* index = list("index");
     EXPECT_GT(index->count(), 20);  // the keywords of every page
     // In the order people read: "analyzer" before "Ardan", "Celsius" before "close".
@@ -39,6 +39,10 @@ TEST(HelpViewer, ContentsIndexAndSearch) {
     EXPECT_EQ(results->item(0)->text(), "Preferences and calibration");
     emit results->itemClicked(results->item(0));
     EXPECT_TRUE(help.Browser()->toPlainText().contains("Lab Calibrate"));
+    search->setText("crosshair");
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_EQ(results->count(), 1);
+    EXPECT_EQ(results->item(0)->text(), "Reading the chart");
 }
 
 }  // namespace
