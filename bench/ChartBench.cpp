@@ -1,8 +1,10 @@
 // A full paint of 10 tests x 100,000 samples into a 1920 x 1080 image beside
-// a bare QPainter::drawPolyline of the same points with the same pens, the
-// repaint of the newest segment with 1,000 and 100,000 samples drawn, and
-// the print of 1,000 and 10,000 tiny tests into a PDF (its time grows with
-// the pages: about six tests a page).
+// a bare QPainter::drawPolyline of the same points with the same pens, and
+// beside a paint zoomed into 1 % of the amp-hour range; the repaint of the
+// newest segment with 1,000 and 100,000 samples drawn; the readout of a
+// mouse move over 10 tests of 1,000 and of 100,000 samples; and the print of
+// 1,000 and 10,000 tiny tests into a PDF (its time grows with the pages:
+// about six tests a page).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -92,6 +94,37 @@ void BM_BarePolyline(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BarePolyline)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_ZoomedPaint(benchmark::State& state) {
+    Chart chart(10, 100000);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    chart.Paint(image);  // lays the chart out
+    const DrawSurface::Rect plot = chart.view.ScreenMapping().Plot();
+    chart.view.ZoomAround({(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2}, 0.01,
+                          ChartViewport::Axes::Horizontal);
+    for (auto _ : state) chart.Paint(image);
+}
+BENCHMARK(BM_ZoomedPaint)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The pointer visits an 8 x 8 grid over the plot, near and far from the curves.
+void BM_Readout(benchmark::State& state) {
+    Chart chart(10, static_cast<int>(state.range(0)));
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    chart.Paint(image);
+    const DrawSurface::Rect plot = chart.view.ScreenMapping().Plot();
+    std::vector<DrawSurface::Point> pointer;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            pointer.push_back({plot.left + (plot.right - plot.left) * (2 * i + 1) / 16,
+                               plot.top + (plot.bottom - plot.top) * (2 * j + 1) / 16});
+    chart.view.ReadoutAt(pointer[0]);  // the first search makes its envelope, once per change of the samples
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const auto readout = chart.view.ReadoutAt(pointer[k++ % pointer.size()]);
+        benchmark::DoNotOptimize(readout ? readout->StatusText() : std::string());
+    }
+}
+BENCHMARK(BM_Readout)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_NewestSegment(benchmark::State& state) {
     Chart chart(1, static_cast<int>(state.range(0)));
