@@ -120,7 +120,7 @@ TEST_F(Recording, AnAdoptedRecordingDropsItsTornTailFirst) {
     adopted->Flush();
     const auto read = Read(path);
     ASSERT_EQ(read->run->samples.size(), 6u);
-    EXPECT_EQ(LAST_OF(read->run->samples).volts, 12.0);
+    EXPECT_EQ(double{LAST_OF(read->run->samples).volts}, 12.0);
 }
 
 // A disk that fills up during the test (here a file-size limit, which cuts a
@@ -154,7 +154,7 @@ TEST_F(Recording, AWriteThatFailsIsTriedAgainWithTheNextSample) {
     const auto read = Read(recording->Path());
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->run->samples.size(), 4u);
-    EXPECT_EQ(LAST_OF(read->run->samples).volts, 12.7);
+    EXPECT_EQ(double{LAST_OF(read->run->samples).volts}, 12.7);
     EXPECT_EQ(read->wholeBytes, header + 3 * kSampleRecord);
 }
 
