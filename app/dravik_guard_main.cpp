@@ -1,8 +1,9 @@
 // dravik-guard: the dead-man switch of a running test. Started by dravik and
 // dravik-cli run with one end of a socket pair; it waits on the link. A
 // "disarm" line ends it quietly; a link that closes without one means its
-// program has died, and it switches the load off.
-#include <poll.h>
+// program has died, and silence for the watchdog time that it has stopped
+// answering: the guardian ends it, then switches the load off.
+// `dravik-guard --system` is the system guardian, the package's service.
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,13 +20,19 @@
 #include "platform/time/SteadyClock.h"
 #include "platform/unattended/GuardianNote.h"
 #include "platform/unattended/GuardianTakeover.h"
+#include "platform/unattended/ProgramWatch.h"
+#include "platform/unattended/SystemGuardian.h"
+#include "platform/unattended/SystemGuardianLink.h"
 #include "platform/usb/UsbBackend.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: dravik-guard --link FD [--device URI] [--ident \"5A A5 3C C3\"] [--run-on SECONDS]\n"
-    "started by dravik and dravik-cli run while a test runs; FD is its end of their link\n";
+    "usage: dravik-guard --link FD [--device URI] [--serial N] [--ident \"5A A5 3C C3\"]\n"
+    "                    [--run-on SECONDS] [--watchdog SECONDS] [--system-guardian PATH]\n"
+    "       dravik-guard --system [--listen PATH]\n"
+    "started by dravik and dravik-cli run while a test runs; FD is its end of their link.\n"
+    "--system: the system guardian, started by systemd (or on PATH)\n";
 
 int Usage(const std::string& error) {
     std::cerr << "dravik-guard: " << error << "\n" << kUsage;
@@ -46,73 +53,97 @@ void CloseInheritedFiles(int keep) {
     for (const int fd : open) ::close(fd);
 }
 
-enum class Outcome { Disarmed, ParentGone };
+bool Number(const std::string& text, long lowest, long highest, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && value >= lowest && value <= highest;
+}
 
-// Reads the link until a disarm or its end; `recording` follows the
-// program's latest word.
-Outcome Watch(int link, std::string& recording) {
-    std::string pending;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(link, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return Outcome::ParentGone;
-        pending.append(buffer, static_cast<std::size_t>(n));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-            const std::string line = pending.substr(0, end);
-            if (line == "disarm") return Outcome::Disarmed;
-            if (line.rfind("recording ", 0) == 0) recording = line.substr(10);
+int SystemGuardianMain(const ArgumentParser& args) {
+    std::string error;
+    int listener = SystemGuardian::ActivatedSocket();
+    if (listener < 0 || args.Has("--listen")) {
+        listener = SystemGuardian::Listen(args.Value("--listen", SystemGuardianLink::kDefaultSocket), error);
+        if (listener < 0) {
+            std::cerr << "dravik-guard: " << error << "\n";
+            return 1;
         }
     }
+    signal(SIGPIPE, SIG_IGN);
+    std::cerr << "dravik-guard: the system guardian listens" << std::endl;
+    return SystemGuardian(listener).Run();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    ArgumentParser args({"--link", "--device", "--ident", "--run-on"}, {});
+    ArgumentParser args({"--link", "--device", "--serial", "--ident", "--run-on", "--watchdog", "--system-guardian",
+                         "--listen"},
+                        {"--system"});
     std::string error;
     if (!args.Parse(argc, argv, 1, error)) return Usage(error);
     if (args.Answered("dravik-guard", kUsage)) return 0;
-    char* end = nullptr;
-    const std::string linkText = args.Value("--link");
-    const long link = std::strtol(linkText.c_str(), &end, 10);
-    if (linkText.empty() || *end != '\0' || link < 0) return Usage("--link FD is required");
+    if (args.Has("--system")) return args.Has("--link") ? Usage("--system takes no --link") : SystemGuardianMain(args);
+    if (args.Has("--listen")) return Usage("--listen only with --system");
+    long link = 0, serial = 0, watchdog = 15;
+    if (!Number(args.Value("--link"), 0, 1 << 20, link)) return Usage("--link FD is required");
+    if (args.Has("--serial") && !Number(args.Value("--serial"), 0, 65535, serial))
+        return Usage("--serial needs the analyzer's serial number");
+    if (args.Has("--watchdog") && !Number(args.Value("--watchdog"), ProgramWatch::kFewestWatchdogSeconds,
+                                          ProgramWatch::kMostWatchdogSeconds, watchdog))
+        return Usage("--watchdog needs 5 to 300 seconds");
     GuardianTakeover::Options options;
     if (args.Has("--ident") && !DeviceIdentity::ParseIdentificationBytes(args.Value("--ident"), options.ident))
         return Usage("--ident needs four hexadecimal bytes");
     if (args.Has("--run-on")) options.runOnSeconds = std::atoi(args.Value("--run-on").c_str());
     if (options.runOnSeconds < 0) options.runOnSeconds = 0;
-    const std::string uri = args.Value("--device", "usb");
 
     // The terminal's signals and the shutdown's SIGTERM are for the program;
     // the guardian goes only when its program has gone.
     for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) signal(s, SIG_IGN);
     CloseInheritedFiles(static_cast<int>(link));
 
-    std::string recording;
-    if (Watch(static_cast<int>(link), recording) == Outcome::Disarmed) return 0;
-    const std::int64_t gone = std::time(nullptr);
+    ProgramWatch watch(static_cast<int>(link), static_cast<int>(watchdog));
+    watch.deviceUri = args.Value("--device", "usb");
+    watch.deviceSerial = static_cast<std::int32_t>(serial);
+    // Where the system guardian listens, it hears of this guardian too: it
+    // acts once the program and this guardian have both gone.
+    SystemGuardianLink system;
+    const std::string systemSocket = args.Value("--system-guardian");
+    system.Register(systemSocket, {watch.deviceUri, watch.deviceSerial, options.ident});
+
+    ProgramWatch::Outcome outcome;
+    while ((outcome = watch.Watch()) == ProgramWatch::Outcome::AnalyzerChanged)
+        system.Register(systemSocket, {watch.deviceUri, watch.deviceSerial, options.ident});
+    if (outcome == ProgramWatch::Outcome::Disarmed) {
+        system.Disarm();
+        return 0;
+    }
+    GuardianTakeover::Happening happening{GuardianTakeover::Event::Died, 0, watch.stoppedSeconds};
+    if (outcome == ProgramWatch::Outcome::Hung) {
+        // The program holds the analyzer: it goes first.
+        watch.EndProgram();
+        happening.event = GuardianTakeover::Event::Hung;
+    } else if (watch.stoppedSeconds != 0) {
+        happening.event = GuardianTakeover::Event::LeftOn;
+    }
+    happening.wallSeconds = std::time(nullptr);
 
     SteadyClock clock;
-    auto backend = UsbBackend::Create(uri, clock, {}, error);
+    auto backend = UsbBackend::Create(watch.deviceUri, clock, {}, error);
     if (!backend) {
         std::cerr << "dravik-guard: " << error << "\n";
         return 2;
     }
+    options.deviceSerial = watch.deviceSerial;
     GuardianTakeover takeover(backend->Library(), clock, options);
-    const auto say = [&](bool off) {
-        const std::string note = GuardianTakeover::Note(off, gone);
+    const bool off = takeover.SwitchOffAndSay([&](bool switchedOff) {
+        const std::string note = GuardianTakeover::Note(happening, switchedOff);
         GuardianNote::Write(note);
-        if (!recording.empty()) TestRecording::AppendNote(recording, note);
-    };
-    bool off = takeover.SwitchOff();
-    if (!off) {
-        // Said now, and tried on: the analyzer may come back with its load on.
-        say(false);
-        off = takeover.KeepTrying();
-    }
+        if (!watch.recording.empty()) TestRecording::AppendNote(watch.recording, note);
+        if (switchedOff) system.Disarm();
+    });
     if (!off) return 1;
-    say(true);
     takeover.EndRunOn();
     return 0;
 }

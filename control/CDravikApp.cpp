@@ -214,13 +214,19 @@ void CDravikApp::LoadIsOff() {
 }
 
 void CDravikApp::KeepGuardianWatching() {
-    if (!m_pGuardian || m_nTestState != TestState::Running || !m_pGuardian->Armed() || m_pGuardian->Watching()) return;
+    if (!m_pGuardian || !m_pGuardian->Armed()) return;
+    if (m_pGuardian->Watching()) return m_pGuardian->Heartbeat();
+    // Gone while the load may be on (killed, say): a new one takes its place,
+    // told what the old one knew.
     const TestRecording* recording = m_pTestDoc ? m_pTestDoc->RecordingOf(GetRunningTest()) : nullptr;
     std::string why;
-    const bool armed = m_pGuardian->Arm(recording ? recording->Path() : std::string(), why);
+    const bool armed = m_pGuardian->Arm(recording ? recording->Path() : std::string(), GuardedSerial(), why);
+    if (armed && m_nTestState != TestState::Running) m_pGuardian->TestStopped(m_tStop);
     if (m_pFrame)
         m_pFrame->ShowStatus(armed ? AppMessages::kGuardianReplaced : FillPlaceholders(AppMessages::kNoGuardian, why));
 }
+
+std::int32_t CDravikApp::GuardedSerial() const { return m_pDevice ? m_pDevice->GetDeviceSerial() : 0; }
 
 void CDravikApp::ConfirmLoadOff() {
     if (!m_bZeroUnconfirmed || !m_pDevice || m_nTestState != TestState::Stopped) return;
@@ -367,7 +373,7 @@ void CDravikApp::StartTest() {
     }
     // The guardian is armed before the load is switched on; a test without
     // one is said in a box of its own, where no later news covers it.
-    if (m_pGuardian && !m_pGuardian->Arm(recording, why))
+    if (m_pGuardian && !m_pGuardian->Arm(recording, GuardedSerial(), why))
         m_prompter.Message(FillPlaceholders(AppMessages::kNoGuardian, why), Prompter::Icon::Exclamation);
     // Said once: a machine without a login manager stays without one.
     if (m_pInhibitor && !m_pInhibitor->Take(AppMessages::kSleepReason, why) && m_pFrame &&
@@ -399,7 +405,10 @@ void CDravikApp::StopTest() {
     // the 0 A goes again each second while the analyzer answers.
     if (zero) {
         LoadIsOff();
-    } else if (m_pDevice) {
+        return;
+    }
+    if (wasRunning && m_pGuardian && m_pGuardian->Armed()) m_pGuardian->TestStopped(m_tStop);
+    if (m_pDevice) {
         m_bZeroUnconfirmed = true;
         if (m_pFrame) m_pFrame->ShowStatus(AppMessages::kZeroUnconfirmed);
     }

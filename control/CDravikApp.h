@@ -63,7 +63,8 @@ public:
     // Sends a stop's 0 A again (once a second) while the analyzer has not
     // confirmed it.
     void ConfirmLoadOff();
-    // A guardian gone during a test (killed, say) is replaced.
+    // Each tick: the armed guardian hears that the program still answers,
+    // and one that has gone (killed, say) is replaced.
     void KeepGuardianWatching();
     bool IsReconnecting() const { return m_bReconnecting; }
     void SetConnectedLed(bool on);
@@ -167,6 +168,8 @@ private:
     void Connected();
     // The load is known to be at 0 A while no test runs.
     void LoadIsOff();
+    // What tells the guardian the analyzer open now from another.
+    std::int32_t GuardedSerial() const;
 
     UsbLibrary& m_usb;
     Clock& m_clock;

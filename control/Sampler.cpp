@@ -68,6 +68,9 @@ void Sampler::PollDevice() {
 
 void Sampler::OnTimer() {
     CDravikApp& a = m_app;
+    // First, and on this (the window's) thread, whatever the analyzer does:
+    // a guardian that hears nothing for a while ends a hung program.
+    a.KeepGuardianWatching();
     a.RetryConnection();
     PollDevice();
     NoticeSleep();
@@ -102,7 +105,6 @@ bool Sampler::OncePerSecond(std::int64_t seconds) {
         a.m_nFanOffMs = 0;
     }
     a.ConfirmLoadOff();
-    a.KeepGuardianWatching();
     if (a.Frame()) a.Frame()->UpdateReadouts();
     if (a.m_nTestState != TestState::Running) return true;
 

@@ -201,6 +201,7 @@ bool AnalyzerDevice::ReadStatus() {
         return false;
     }
     const std::uint16_t deviceSerial = P::Word(r, R::kDeviceSerial);
+    m_nDeviceSerial = deviceSerial;
     m_bDaCurrentMode = (r[R::kCalibDate] & 0x3f) > 4 ? true : deviceSerial > 1420;
 
     m_nCurrentCount = AdcCount(r, R::kCurrent);

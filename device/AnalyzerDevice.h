@@ -45,6 +45,8 @@ public:
     double GetCurrentAmps() const;
     double GetInternalTempC() const;
     bool IsDaCurrentMode() const { return m_bDaCurrentMode; }
+    // The serial the analyzer reports with every status (0 before the first).
+    std::int32_t GetDeviceSerial() const { return m_nDeviceSerial; }
     // The idle auto-range rule, applied once to the present reading.
     void AutoRange();
 
@@ -98,6 +100,7 @@ private:
 
     // Measurement and calibration members, from the latest decoded report.
     bool m_bDaCurrentMode = false;
+    std::int32_t m_nDeviceSerial = 0;
     float m_fDacOffset = 0;
     float m_fDacSlope = 0;
     std::int32_t m_nVoltageRange = 1;

@@ -7,6 +7,7 @@
 class GuardianNote {
 public:
     static bool Write(const std::string& text);
-    // The note, removed as it is read; empty when there is none.
+    // The note, and the system guardian's notes after it, removed as they
+    // are read; empty when there is none.
     static std::string Take();
 };

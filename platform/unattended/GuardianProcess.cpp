@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/usb/UsbBackend.h"
+
 
 extern char** environ;
 
@@ -22,6 +25,8 @@ namespace {
 
 // The guardian finds its end of the link here.
 constexpr int kChildLinkFd = 3;
+// Twice a second: "at least once a second" holds with a late tick too.
+constexpr std::int64_t kBeatEveryMs = 500;
 
 }  // namespace
 
@@ -37,15 +42,29 @@ std::string GuardianProcess::ProgramBeside(const std::string& name) {
     return ec ? name : (self.parent_path() / name).string();
 }
 
-bool GuardianProcess::Arm(const std::string& recording, std::string& why) {
+bool GuardianProcess::Arm(const std::string& recording, std::int32_t deviceSerial, std::string& why) {
+    // The analyzer open now; with none open (lost meanwhile), the one it was.
+    const std::string uri = m_options.backend ? m_options.backend->OpenedDeviceUri(m_options.deviceUri) : m_options.deviceUri;
+    const bool known = deviceSerial != 0 || m_strDeviceUri.empty();
+    const bool changed = known && (uri != m_strDeviceUri || deviceSerial != m_nDeviceSerial);
+    if (known) {
+        m_strDeviceUri = uri;
+        m_nDeviceSerial = deviceSerial;
+    }
     // A guardian that has gone meanwhile is replaced.
+    if (m_nLink >= 0 && changed && !Send("analyzer " + std::to_string(m_nDeviceSerial) + " " + m_strDeviceUri)) Drop();
     if (m_nLink >= 0 && !Send("recording " + recording)) Drop();
     if (m_nLink < 0 && (!Start(why) || !Send("recording " + recording))) {
         if (why.empty()) why = std::strerror(errno);
         Drop();
         return false;
     }
+    m_system.Register(m_options.systemGuardian, {m_strDeviceUri, m_nDeviceSerial, m_options.ident});
     return true;
+}
+
+void GuardianProcess::TestStopped(std::int64_t wallSeconds) {
+    if (m_nLink >= 0 && !Send("stopped " + std::to_string(wallSeconds))) Drop();
 }
 
 bool GuardianProcess::Watching() const {
@@ -56,7 +75,20 @@ bool GuardianProcess::Watching() const {
     return ::poll(&link, 1, 0) == 0;
 }
 
+void GuardianProcess::Heartbeat() {
+    if (m_nLink < 0) return;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const std::int64_t nowMs = static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    if (nowMs - m_nLastBeatMs < kBeatEveryMs) return;
+    m_nLastBeatMs = nowMs;
+    // Never waits: a guardian that is not reading (stopped itself) must not
+    // stop the tick; it reads what waits once it goes on.
+    ::send(m_nLink, "alive\n", 6, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
 void GuardianProcess::Disarm() {
+    m_system.Disarm();
     if (m_nLink < 0) return;
     Send("disarm");
     Drop();
@@ -94,8 +126,13 @@ bool GuardianProcess::Start(std::string& why) {
     const std::string link = std::to_string(kChildLinkFd);
     const std::string runOn = std::to_string(m_options.runOnSeconds);
     const std::string ident = DeviceIdentity::FormatIdentificationBytes(m_options.ident);
-    std::vector<std::string> args = {m_options.program, "--link",   link,  "--device", m_options.deviceUri,
-                                     "--ident",         ident,      "--run-on", runOn};
+    std::vector<std::string> args = {m_options.program, "--link", link, "--device", m_strDeviceUri,
+                                     "--serial", std::to_string(m_nDeviceSerial), "--ident", ident,
+                                     "--run-on", runOn, "--watchdog", std::to_string(m_options.watchdogSeconds)};
+    if (!m_options.systemGuardian.empty()) {
+        args.push_back("--system-guardian");
+        args.push_back(m_options.systemGuardian);
+    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

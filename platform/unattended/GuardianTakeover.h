@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "device/DeviceIdentity.h"
@@ -15,7 +16,11 @@ class GuardianTakeover {
 public:
     struct Options {
         DeviceIdentity::IdentificationBytes ident = DeviceIdentity::kIdentificationBytes;
+        // 0: no run-on, the fan goes off with the LEDs.
         int runOnSeconds = 180;
+        // The analyzer of the test by the serial of its reports; an analyzer
+        // that reports another is left alone. 0: whichever the transport finds.
+        std::int32_t deviceSerial = 0;
         // How long the analyzer may take to come free of the dead program.
         std::int64_t retryMs = 30000;
         std::int64_t retryIntervalMs = 200;
@@ -26,6 +31,20 @@ public:
         std::int64_t laterIntervalMs = 5000;
     };
 
+    // What the guardian found, for its note.
+    enum class Event {
+        Died,      // the link closed during a test
+        Hung,      // the program stopped answering and was ended
+        LeftOn,    // the program ended after a stop whose 0 A was not confirmed
+        AllGone,   // the program and its own guardian ended (the system guardian)
+    };
+    struct Happening {
+        Event event = Event::Died;
+        std::int64_t wallSeconds = 0;     // when the program ended, or was ended
+        // When a stop whose 0 A was not confirmed came (LeftOn, Hung); 0: none.
+        std::int64_t stoppedSeconds = 0;
+    };
+
     GuardianTakeover(UsbLibrary& usb, Clock& clock, Options options);
 
     // The load to 0 A, LED 1 and LED 2 off, the fan on; true when the
@@ -33,11 +52,14 @@ public:
     bool SwitchOff();
     // The same, at the later pace, once SwitchOff has given up.
     bool KeepTrying();
+    // SwitchOff, then KeepTrying should that give up; `say` hears each
+    // outcome as it is known (false: not reached yet, true: off). True
+    // when the load is off.
+    bool SwitchOffAndSay(const std::function<void(bool)>& say);
     // After the run-on: the fan off, unless someone else holds the analyzer.
     void EndRunOn();
-    // The one line that tells the user what happened, for `wallSeconds`,
-    // when the program was found gone.
-    static std::string Note(bool switchedOff, std::int64_t wallSeconds);
+    // The one line that tells the user what happened and what was done.
+    static std::string Note(const Happening& happening, bool switchedOff);
 
 private:
     bool TryFor(std::int64_t forMs, std::int64_t everyMs);

@@ -96,6 +96,10 @@ std::vector<std::string> LibUsbLibrary::DevicePaths() {
     return paths;
 }
 
+std::string LibUsbLibrary::OpenedPath() const {
+    return m_open.empty() ? std::string() : m_open.rbegin()->second.path;
+}
+
 bool LibUsbLibrary::IsDevicePath(const std::string& text) {
     // Digits, one dash, then digits separated by single dots.
     const auto digits = [](std::string_view part) {
@@ -152,7 +156,7 @@ int LibUsbLibrary::OpenDevice(std::uint32_t index, Handle& handle) {
         return Fail(rc);
     }
 
-    OpenDeviceState state{h, 0, 0, 64};
+    OpenDeviceState state{h, 0, 0, 64, BusPortPath(device)};
     libusb_config_descriptor* config = nullptr;
     if (libusb_get_active_config_descriptor(device, &config) == 0) {
         if (config->bNumInterfaces > 0 && config->interface[0].num_altsetting > 0) {

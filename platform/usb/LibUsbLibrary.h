@@ -31,6 +31,9 @@ public:
     int Read(Handle handle, std::uint8_t* data, std::uint32_t size, std::uint32_t& read) override;
     int CloseDevice(Handle handle) override;
 
+    // The bus/port path of the device opened last, while it is open; empty
+    // otherwise.
+    std::string OpenedPath() const;
     // The bus/port paths of every attached device, in the library's order.
     std::vector<std::string> DevicePaths();
     // Whether a text has the form of a bus/port path: BUS-PORT[.PORT]...
@@ -42,6 +45,7 @@ private:
         std::uint8_t outEndpoint;
         std::uint8_t inEndpoint;
         int inPacketSize;
+        std::string path;
     };
 
     void FreeList();

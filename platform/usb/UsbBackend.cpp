@@ -1,5 +1,7 @@
 #include "platform/usb/UsbBackend.h"
 
+#include <filesystem>
+
 #include "platform/usb/LibUsbLibrary.h"
 #include "platform/usb/SimulatorUsbLibrary.h"
 #include "platform/usb/SocketUsbLibrary.h"
@@ -11,6 +13,7 @@ std::unique_ptr<UsbBackend> UsbBackend::Create(const std::string& uri, Clock& cl
     if (uri.empty() || uri == "usb") {
         backend->m_kind = Kind::Usb;
         backend->m_pLibrary = std::make_unique<LibUsbLibrary>();
+        backend->m_pLibUsb = static_cast<LibUsbLibrary*>(backend->m_pLibrary.get());
     } else if (uri.rfind("usb:", 0) == 0) {
         backend->m_kind = Kind::Usb;
         backend->m_strUsbPath = uri.substr(4);
@@ -19,6 +22,7 @@ std::unique_ptr<UsbBackend> UsbBackend::Create(const std::string& uri, Clock& cl
             return nullptr;
         }
         backend->m_pLibrary = std::make_unique<LibUsbLibrary>(backend->m_strUsbPath);
+        backend->m_pLibUsb = static_cast<LibUsbLibrary*>(backend->m_pLibrary.get());
     } else if (uri == "sim") {
         backend->m_kind = Kind::Simulator;
         backend->m_pSimulator = std::make_unique<SimulatedAnalyzer>(clock, simulator);
@@ -35,3 +39,13 @@ std::unique_ptr<UsbBackend> UsbBackend::Create(const std::string& uri, Clock& cl
 }
 
 UsbBackend::~UsbBackend() = default;
+
+std::string UsbBackend::OpenedDeviceUri(const std::string& uri) const {
+    if (m_kind == Kind::Socket) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(m_strPath, ec);
+        return "unix:" + (ec ? m_strPath : absolute.string());
+    }
+    const std::string opened = m_pLibUsb ? m_pLibUsb->OpenedPath() : std::string();
+    return opened.empty() ? uri : "usb:" + opened;
+}

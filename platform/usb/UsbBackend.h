@@ -6,6 +6,7 @@
 #include "sim/SimulatedAnalyzer.h"
 
 class Clock;
+class LibUsbLibrary;
 class UsbLibrary;
 
 // The transport named by a device URI: "usb" (libusb, the default: the first
@@ -30,6 +31,10 @@ public:
     // The bus/port path of "usb:PATH"; empty for the first analyzer.
     const std::string& UsbPath() const { return m_strUsbPath; }
     UsbLibrary& Library() { return *m_pLibrary; }
+    // The analyzer open now, by a URI that names that one alone: "usb:PATH"
+    // of the device opened (whichever "usb" found), "unix:" with an absolute
+    // path; `uri` itself while none is open.
+    std::string OpenedDeviceUri(const std::string& uri) const;
     // The in-process analyzer, for the "sim" transport only.
     SimulatedAnalyzer* Simulator() { return m_pSimulator.get(); }
 
@@ -41,4 +46,5 @@ private:
     std::string m_strUsbPath;
     std::unique_ptr<SimulatedAnalyzer> m_pSimulator;
     std::unique_ptr<UsbLibrary> m_pLibrary;
+    LibUsbLibrary* m_pLibUsb = nullptr;  // m_pLibrary, for the USB kind
 };

@@ -76,7 +76,11 @@ protected:
         device.Close();
     }
     GuardianProcess::Options Options(int runOn) const {
-        return {GuardianProcess::ProgramBeside("dravik-guard"), Uri(), DeviceIdentity::kIdentificationBytes, runOn};
+        GuardianProcess::Options options;
+        options.program = GuardianProcess::ProgramBeside("dravik-guard");
+        options.deviceUri = Uri();
+        options.runOnSeconds = runOn;
+        return options;
     }
 
     TempFolder folder;
@@ -87,7 +91,7 @@ TEST_F(Guardian, ADisarmedGuardianLeavesTheAnalyzerAlone) {
     Drive(400);
     GuardianProcess guardian(Options(0));
     std::string why;
-    ASSERT_TRUE(guardian.Arm("", why)) << why;
+    ASSERT_TRUE(guardian.Arm("", 0, why)) << why;
     guardian.Disarm();
     EXPECT_FALSE(guardian.Armed());
     ASSERT_TRUE(WaitUntil(std::chrono::seconds(10), [&] { return sim.Guardians().empty(); }));  // it has ended
@@ -103,7 +107,7 @@ TEST_F(Guardian, ALinkClosedWithoutADisarmSwitchesTheLoadOff) {
     Drive(400);
     auto guardian = std::make_unique<GuardianProcess>(Options(2));
     std::string why;
-    ASSERT_TRUE(guardian->Arm("", why)) << why;
+    ASSERT_TRUE(guardian->Arm("", 0, why)) << why;
     guardian.reset();
     const QJsonObject off = ProbeUntilOff(10);
     EXPECT_LT(off["amps"].toDouble(), 0.05);

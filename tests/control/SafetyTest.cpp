@@ -68,7 +68,7 @@ TEST_F(SafetyTest, TheGuardianIsArmedBeforeTheLoadIsOnAndDisarmedOnceItIsOff) {
     EXPECT_NE(sim->Dac(), 0);
     Tick(80);
     app->StopTest();
-    EXPECT_EQ(guardian.events, (std::vector<std::string>{"arm ", "disarm"}));
+    EXPECT_EQ(guardian.events, (std::vector<std::string>{"arm  2143", "disarm"}));
     EXPECT_EQ(inhibitor.events, (std::vector<std::string>{"take A battery test is running", "release"}));
 }
 

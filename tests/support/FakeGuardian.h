@@ -11,20 +11,23 @@
 class FakeGuardian : public Guardian {
 public:
     bool fails = false;
-    std::vector<std::string> events;  // "arm PATH" or "disarm"
+    std::vector<std::string> events;  // "arm PATH SERIAL", "stopped SECONDS" or "disarm"
+    int heartbeats = 0;
     std::function<void()> onArm;
 
-    bool Arm(const std::string& recording, std::string& why) override {
+    bool Arm(const std::string& recording, std::int32_t deviceSerial, std::string& why) override {
         if (fails) {
             why = "no guardian here";
             return false;
         }
-        events.push_back("arm " + recording);
+        events.push_back("arm " + recording + " " + std::to_string(deviceSerial));
         if (onArm) onArm();
         m_bArmed = true;
         gone = false;  // a process of its own
         return true;
     }
+    void TestStopped(std::int64_t wallSeconds) override { events.push_back("stopped " + std::to_string(wallSeconds)); }
+    void Heartbeat() override { ++heartbeats; }
     void Disarm() override {
         events.push_back("disarm");
         m_bArmed = false;
