@@ -62,15 +62,17 @@ bool Number(const std::string& text, long lowest, long highest, long& value) {
 int SystemGuardianMain(const ArgumentParser& args) {
     std::string error;
     int listener = SystemGuardian::ActivatedSocket();
+    std::string where = "the socket systemd passed";
     if (listener < 0 || args.Has("--listen")) {
-        listener = SystemGuardian::Listen(args.Value("--listen", SystemGuardianLink::kDefaultSocket), error);
+        where = args.Value("--listen", SystemGuardianLink::kDefaultSocket);
+        listener = SystemGuardian::Listen(where, error);
         if (listener < 0) {
             std::cerr << "dravik-guard: " << error << "\n";
             return 1;
         }
     }
     signal(SIGPIPE, SIG_IGN);
-    std::cerr << "dravik-guard: the system guardian listens" << std::endl;
+    std::cout << "dravik-guard: the system guardian listens on " << where << std::endl;
     return SystemGuardian(listener).Run();
 }
 

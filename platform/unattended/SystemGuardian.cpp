@@ -29,7 +29,8 @@ constexpr int kFirstActivatedFd = 3;
 constexpr std::size_t kMostClients = 256;
 constexpr std::size_t kLongestMessage = 1024;
 
-void Log(const std::string& line) { std::cerr << "dravik-guard: " << line << std::endl; }
+// The service's log: what it was asked and what it did, one line each.
+void Log(const std::string& line) { std::cout << "dravik-guard: " << line << std::endl; }
 
 std::string Who(pid_t pid, uid_t uid) { return "pid " + std::to_string(pid) + " (uid " + std::to_string(uid) + ")"; }
 

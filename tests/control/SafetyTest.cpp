@@ -134,17 +134,46 @@ TEST_F(SafetyTest, AnAnalyzerLostDuringStartsQuestionsStartsNothing) {
     EXPECT_EQ(LAST_OF(prompter.Texts()), AppMessages::k137);
 }
 
-// A guardian killed during the test is replaced within a second, with the
-// test's recording.
-TEST_F(SafetyTest, AGuardianGoneDuringTheTestIsReplaced) {
+// A guardian killed during the test is replaced at the next tick, with the
+// test's recording and analyzer; one gone after an unconfirmed stop is
+// replaced too, and told of the stop.
+TEST_F(SafetyTest, AGuardianGoneWhileArmedIsReplacedAtTheNextTick) {
     Connect();
     ASSERT_TRUE(Start());
     Tick(80);
     guardian.gone = true;
-    Tick(10);
+    Tick(1);
     ASSERT_EQ(guardian.events.size(), 2u);
-    EXPECT_EQ(guardian.events[1], guardian.events[0]);  // "arm" with the same recording
+    EXPECT_EQ(guardian.events[1], guardian.events[0]);  // "arm" with the same recording and serial
     EXPECT_EQ(LAST_OF(frame->statusNews), AppMessages::kGuardianReplaced);
+
+    StopAnswering();
+    app->StopTest();
+    ASSERT_TRUE(guardian.Armed());
+    const std::string stopped = "stopped " + std::to_string(app->m_tStop);
+    EXPECT_EQ(LAST_OF(guardian.events), stopped);
+    guardian.gone = true;
+    Tick(1);
+    EXPECT_EQ(guardian.events, (std::vector<std::string>{guardian.events[0], guardian.events[0], stopped,
+                                                         "arm  2143", stopped}));
+}
+
+// The watchdog's heartbeat comes from every tick while the guardian is
+// armed, also while the analyzer does not answer, and stops with the disarm.
+TEST_F(SafetyTest, EveryTickHeartbeatsAnArmedGuardian) {
+    Connect();
+    Tick(10);
+    EXPECT_EQ(guardian.heartbeats, 0);
+    ASSERT_TRUE(Start());
+    Tick(30);
+    StopAnswering();
+    Tick(5);
+    EXPECT_EQ(guardian.heartbeats, 35);
+    sim->SetFaults({});
+    app->StopTest();
+    ASSERT_FALSE(guardian.Armed());
+    Tick(10);
+    EXPECT_EQ(guardian.heartbeats, 35);
 }
 
 TEST_F(SafetyTest, AttemptsGoOnWhileTheAnalyzerStaysSilent) {
@@ -451,6 +480,33 @@ private:
     SimulatedAnalyzer*& m_sim;
     std::int64_t m_nAt;
 };
+
+// Told the serial of the test's analyzer, the takeover leaves another one
+// where that one was alone; without run-on it switches the fan off at once.
+TEST(GuardianTakeover, ActsOnTheTestsAnalyzerOnly) {
+    VirtualClock clock(0, 1700000000);
+    SimulatedAnalyzer sim(clock, {});
+    SimulatorUsbLibrary usb(sim, clock);
+    std::uint8_t frame[P::kFrameSize] = {P::kSetDac, 0x00, 0x02};
+    frame[P::kFrameSize - 1] = P::Checksum(frame, P::kFrameSize - 1);
+    sim.Write(frame, sizeof frame);
+    std::uint8_t outputs[P::kFrameSize] = {P::kOutputsOn, P::kFan | P::kLed2};
+    outputs[P::kFrameSize - 1] = P::Checksum(outputs, P::kFrameSize - 1);
+    sim.Write(outputs, sizeof outputs);
+
+    GuardianTakeover::Options other;
+    other.deviceSerial = 1234;  // the simulated analyzer reports 2143
+    other.retryMs = 1000;
+    EXPECT_FALSE(GuardianTakeover(usb, clock, other).SwitchOff());
+    EXPECT_EQ(sim.Dac(), 0x200);
+
+    GuardianTakeover::Options ours;
+    ours.deviceSerial = 2143;
+    ours.runOnSeconds = 0;
+    EXPECT_TRUE(GuardianTakeover(usb, clock, ours).SwitchOff());
+    EXPECT_EQ(sim.Dac(), 0);
+    EXPECT_EQ(sim.Outputs(), 0);
+}
 
 TEST(GuardianTakeover, TriesOnUntilTheAnalyzerComesBack) {
     SimulatedAnalyzer* away = nullptr;

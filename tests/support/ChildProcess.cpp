@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
+
+#include "tests/support/WaitUntil.h"
 
 extern char** environ;
 
@@ -91,13 +95,19 @@ ChildProcess::~ChildProcess() {
     if (m_nOut >= 0) close(m_nOut);
 }
 
-std::string ChildProcess::ReadLine() {
+std::string ChildProcess::ReadLine(int withinMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
     for (;;) {
         const auto newline = m_buffer.find('\n');
         if (newline != std::string::npos) {
             std::string line = m_buffer.substr(0, newline);
             m_buffer.erase(0, newline + 1);
             return line;
+        }
+        if (withinMs >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd out{m_nOut, POLLIN, 0};
+            if (left.count() <= 0 || poll(&out, 1, static_cast<int>(left.count())) <= 0) return {};
         }
         char chunk[512];
         const ssize_t n = read(m_nOut, chunk, sizeof chunk);
@@ -116,6 +126,19 @@ bool ChildProcess::Catches(int signal) const {
     for (std::string line; std::getline(status, line);)
         if (line.rfind("SigCgt:", 0) == 0) return (std::strtoull(line.c_str() + 7, nullptr, 16) >> (signal - 1)) & 1;
     return false;
+}
+
+bool ChildProcess::Ended(int withinMs) {
+    return WaitUntil(
+        std::chrono::milliseconds(withinMs),
+        [this] {
+            int status = 0;
+            if (m_bWaited || waitpid(m_pid, &status, WNOHANG) != m_pid) return m_bWaited;
+            m_nStatus = ExitCode(status);
+            m_bWaited = true;
+            return true;
+        },
+        std::chrono::milliseconds(10));
 }
 
 int ChildProcess::Wait() {

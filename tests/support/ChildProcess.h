@@ -24,8 +24,11 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // The next line of its standard output; empty at the end of it.
-    std::string ReadLine();
+    // The next line of its standard output; empty at the end of it, or
+    // when none came within `withinMs` (-1: no limit).
+    std::string ReadLine(int withinMs = -1);
+    // Whether it ended within `withinMs`; Wait() then gives its status.
+    bool Ended(int withinMs);
     void Signal(int signal);
     // Whether it has a handler of its own for `signal` by now.
     bool Catches(int signal) const;
