@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,11 +47,12 @@ protected:
         setenv("XDG_STATE_HOME", folder.File("state").c_str(), 1);
         std::filesystem::create_directories(folder.Path() / "config" / "Fennmoor");
         std::ofstream(folder.Path() / "config" / "Fennmoor" / "Fennmoor - Ardan.conf")
-            << "[Safety]\nWatchdogSeconds=" << kWatchdogSeconds << "\nSystemGuardian=" << folder.File("none.sock")
-            << "\n";
+            << "[Safety]\nWatchdogSeconds=" << kWatchdogSeconds << "\nSystemGuardian=" << GuardSocket() << "\n";
     }
 
     std::string Socket() const { return folder.File("sim.sock"); }
+    // Where the system guardian listens, in the tests that start it.
+    std::string GuardSocket() const { return folder.File("guard.sock"); }
     std::string Uri() const { return "unix:" + Socket(); }
     std::vector<std::string> Env() const {
         return {"XDG_CONFIG_HOME=" + folder.File("config"), "XDG_STATE_HOME=" + folder.File("state")};
@@ -172,6 +180,104 @@ TEST_F(GuardianWatch, TheNoteOfAnUnconfirmedStopSaysSo) {
               0u)
         << note;
     EXPECT_NE(note.find("; its guardian set the Ardan device to 0 A"), std::string::npos) << note;
+}
+
+// The system guardian as the package's service would run, on a socket of
+// its own; the programs find it through their settings.
+class SystemGuardian : public GuardianWatch {
+protected:
+    SystemGuardian() : service({DRAVIK_GUARD_PATH, "--system", "--listen", GuardSocket()}) {
+        EXPECT_EQ(service.ReadLine(5000), "dravik-guard: the system guardian listens on " + GuardSocket());
+    }
+    // The service's next log line that holds `text`, within `ms`; empty when none came.
+    std::string LogLine(const std::string& text, int ms) {
+        const auto until = Clock::now() + std::chrono::milliseconds(ms);
+        for (std::string line; Clock::now() < until;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            if ((line = service.ReadLine(static_cast<int>(left.count()))).empty()) return {};
+            if (line.find(text) != std::string::npos) return line;
+        }
+        return {};
+    }
+    // A test running, registered by the program and by its guardian.
+    std::unique_ptr<ChildProcess> StartRegisteredRun() {
+        auto run = StartRun();
+        EXPECT_NE(LogLine("registered " + Uri(), 15000), "");
+        EXPECT_NE(LogLine("registered " + Uri(), 5000), "");
+        EXPECT_TRUE(WaitUntilLogging());
+        return run;
+    }
+
+    ChildProcess service;
+};
+
+// What kills every process of the user (a kill of them all, the session's
+// end) takes the program and its guardian together: the system guardian
+// sets the load to 0 A and the outputs off, and leaves its note.
+TEST_F(SystemGuardian, TakesOverWhenTheProgramAndItsGuardianGoTogether) {
+    auto run = StartRegisteredRun();
+    const std::set<pid_t> guardians = Guardians();
+    ASSERT_EQ(guardians.size(), 1u);
+    ::kill(*guardians.begin(), SIGKILL);
+    run->Signal(SIGKILL);
+    run->Wait();
+    EXPECT_NE(LogLine("lost its program and guardian", 5000), "");
+    const QJsonObject off = ProbeUntilOff(Clock::now() + std::chrono::seconds(10));
+    EXPECT_LT(off["amps"].toDouble(), 0.05);
+    EXPECT_EQ(off["outputs"].toInt(), 0);  // nothing but 0 A and outputs off
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    std::string note;
+    while ((note = GuardianNote::Take()).empty() && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(note.find("the system guardian set it to 0 A and switched its outputs off."), std::string::npos)
+        << note;
+}
+
+// The program alone killed: its own guardian takes over, with the fan's
+// run-on, and the system guardian has nothing to do.
+TEST_F(SystemGuardian, LeavesAProgramsDeathToItsGuardian) {
+    auto run = StartRegisteredRun();
+    run->Signal(SIGKILL);
+    run->Wait();
+    const QJsonObject off = ProbeUntilOff(Clock::now() + std::chrono::seconds(10));
+    EXPECT_LT(off["amps"].toDouble(), 0.05);
+    EXPECT_EQ(off["outputs"].toInt(), P::kFan);
+    EXPECT_EQ(LogLine("lost its program and guardian", 2000), "");
+}
+
+// A user who could not open the analyzer itself cannot have it stopped by
+// the system guardian either.
+TEST_F(SystemGuardian, RefusesAPeerWithoutAccessToTheAnalyzer) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to be another user";
+    // The service's socket within its reach, the analyzer's not.
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(Socket().c_str(), 0600), 0);
+    int answer[2];
+    ASSERT_EQ(pipe(answer), 0);
+    const std::string registration = "guard\ndevice=" + Uri() + "\nserial=0\nident=5A A5 3C C3\n";
+    const std::string socketPath = GuardSocket();
+    const pid_t child = fork();
+    if (child == 0) {
+        char reply[256] = {};
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
+        const int s = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0 ||
+            connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            send(s, registration.data(), registration.size(), 0) < 0 || recv(s, reply, sizeof reply - 1, 0) < 0)
+            _exit(1);
+        _exit(write(answer[1], reply, std::strlen(reply)) > 0 ? 0 : 1);
+    }
+    ::close(answer[1]);
+    char reply[256] = {};
+    const ssize_t n = read(answer[0], reply, sizeof reply - 1);
+    ::close(answer[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(reply), "refused: uid 65534 may not open " + Socket() + " itself");
+    EXPECT_NE(LogLine("(uid 65534): uid 65534 may not open", 2000), "");
 }
 
 }  // namespace
