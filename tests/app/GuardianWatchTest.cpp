@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -243,6 +244,49 @@ TEST_F(SystemGuardian, LeavesAProgramsDeathToItsGuardian) {
     EXPECT_LT(off["amps"].toDouble(), 0.05);
     EXPECT_EQ(off["outputs"].toInt(), P::kFan);
     EXPECT_EQ(LogLine("lost its program and guardian", 2000), "");
+}
+
+// Started by systemd, the service serves the socket it was passed.
+TEST(SystemGuardianActivation, ServesThePassedSocket) {
+    TempFolder folder;
+    const std::string path = folder.File("guard.sock");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    const int listener = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(listener, 3);
+        dup2(out[1], STDOUT_FILENO);
+        const std::string pid = std::to_string(getpid());
+        setenv("LISTEN_PID", pid.c_str(), 1);
+        setenv("LISTEN_FDS", "1", 1);
+        execl(DRAVIK_GUARD_PATH, DRAVIK_GUARD_PATH, "--system", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ::close(listener);
+    ::close(out[1]);
+    pollfd ready{out[0], POLLIN, 0};
+    char line[256] = {};
+    ASSERT_GT(poll(&ready, 1, 5000), 0);
+    ASSERT_GT(read(out[0], line, sizeof line - 1), 0);
+    EXPECT_EQ(std::string(line), "dravik-guard: the system guardian listens on the socket systemd passed\n");
+    const int client = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_GT(send(client, "guard\n", 6, 0), 0);
+    char answer[256] = {};
+    pollfd reply{client, POLLIN, 0};
+    ASSERT_GT(poll(&reply, 1, 5000), 0);
+    ASSERT_GT(recv(client, answer, sizeof answer - 1, 0), 0);
+    EXPECT_EQ(std::string(answer), "refused: no device=");
+    ::close(client);
+    ::kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ::close(out[0]);
 }
 
 // A user who could not open the analyzer itself cannot have it stopped by
