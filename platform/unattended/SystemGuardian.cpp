@@ -25,8 +25,10 @@ namespace {
 
 // systemd's first passed descriptor.
 constexpr int kFirstActivatedFd = 3;
-// More than any machine's tests; a user who opens more gets no more.
+// More than any machine's tests: a user who opens more gets no more, and
+// cannot crowd the others out.
 constexpr std::size_t kMostClients = 256;
+constexpr std::size_t kMostClientsOfAUser = 16;
 constexpr std::size_t kLongestMessage = 1024;
 
 // The service's log: what it was asked and what it did, one line each.
@@ -137,7 +139,12 @@ void SystemGuardian::Accept() {
     if (socket < 0) return;
     Client client;
     client.socket = socket;
-    if (m_clients.size() >= kMostClients || !DeviceAccess::PeerOf(socket, client.peer, &client.pid)) {
+    const auto ofUser = [&] {
+        return static_cast<std::size_t>(std::count_if(m_clients.begin(), m_clients.end(),
+                                                       [&](const Client& c) { return c.peer.uid == client.peer.uid; }));
+    };
+    if (m_clients.size() >= kMostClients || !DeviceAccess::PeerOf(socket, client.peer, &client.pid) ||
+        ofUser() >= kMostClientsOfAUser) {
         ::close(socket);
         return;
     }
