@@ -160,7 +160,10 @@ bool SystemGuardian::Receive(Client& client) {
     message.msg_iovlen = 1;
     message.msg_control = control;
     message.msg_controllen = sizeof control;
-    const ssize_t n = recvmsg(client.socket, &message, MSG_CMSG_CLOEXEC);
+    ssize_t n = recvmsg(client.socket, &message, MSG_CMSG_CLOEXEC);
+    // A peer that closed with our answer unread resets the connection: that
+    // is said first, and its last messages (a disarm) still wait behind it.
+    if (n < 0 && errno == ECONNRESET) n = recvmsg(client.socket, &message, MSG_CMSG_CLOEXEC);
     if (n < 0) return errno == EAGAIN || errno == EINTR;
     // Descriptors come with a registration only: the first is its note file.
     int note = -1;
@@ -182,8 +185,13 @@ bool SystemGuardian::Receive(Client& client) {
     const std::string words(text, static_cast<std::size_t>(n));
     if (words == "disarm") {
         if (note >= 0) ::close(note);
+        // The load is off, as the program or its guardian saw it: the test's
+        // other registrations, closing now or soon, leave nothing to do.
+        if (client.armed)
+            for (Client& c : m_clients)
+                if (c.peer.uid == client.peer.uid && c.registration.deviceUri == client.registration.deviceUri)
+                    c.armed = false;
         client.armed = false;
-        answer("ok");
         return true;
     }
     SystemGuardianLink::Registration registration;

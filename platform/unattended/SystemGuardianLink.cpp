@@ -103,6 +103,10 @@ void SystemGuardianLink::Register(const std::string& socketPath, const Registrat
 
 void SystemGuardianLink::Disarm() {
     if (m_nSocket < 0) return;
+    // The service's answers are read first: a connection closed with them
+    // unread would reach the service as reset, not as closed.
+    char answer[256];
+    while (::recv(m_nSocket, answer, sizeof answer, MSG_DONTWAIT) > 0) {}
     ::send(m_nSocket, "disarm", 6, MSG_NOSIGNAL | MSG_DONTWAIT);
     ::close(m_nSocket);
     m_nSocket = -1;

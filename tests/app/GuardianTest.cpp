@@ -133,7 +133,7 @@ TEST_F(Guardian, AnArmedGuardianOutlivesTheSignalsOfItsProgram) {
     const int inherited = ::open("/dev/null", O_RDONLY);
     auto guardian = std::make_unique<GuardianProcess>(Options(0));
     std::string why;
-    ASSERT_TRUE(guardian->Arm("", why)) << why;
+    ASSERT_TRUE(guardian->Arm("", 0, why)) << why;
     ::close(inherited);
     pid_t pid = -1;
     ASSERT_TRUE(WaitUntil(std::chrono::seconds(10), [&] {

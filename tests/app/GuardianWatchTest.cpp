@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <thread>
 
@@ -30,8 +29,10 @@
 #include "platform/unattended/GuardianProcess.h"
 #include "platform/usb/SocketUsbLibrary.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ListedRecordings.h"
 #include "tests/support/SimServerProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -66,28 +67,10 @@ protected:
             Env());
     }
     // Until the running test has logged samples: its load is on.
-    bool WaitUntilLogging() const {
-        const auto until = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < until) {
-            const auto list = ChildProcess::Run({DRAVIK_CLI_PATH, "recover"}, Env());
-            const QJsonArray recordings =
-                QJsonDocument::fromJson(QByteArray::fromStdString(list.out)).object()["recordings"].toArray();
-            if (!recordings.isEmpty() && recordings[0].toObject()["samples"].toInt() >= 2) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return false;
-    }
-    // The guardians watching this analyzer.
+    bool WaitUntilLogging() const { return WaitForRecordedSamples(2, Env()); }
     std::set<pid_t> Guardians() const {
-        std::set<pid_t> pids;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            std::ifstream file(entry.path() / "cmdline");
-            const std::string command((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            if (command.find("dravik-guard") != std::string::npos &&
-                command.find(std::string("--device") + '\0' + Uri() + '\0') != std::string::npos)
-                pids.insert(std::stoi(entry.path().filename().string()));
-        }
-        return pids;
+        const std::vector<pid_t> pids = sim.Guardians();
+        return {pids.begin(), pids.end()};
     }
     QJsonObject Probe() const {
         const auto probe = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", Uri()});
@@ -96,13 +79,11 @@ protected:
     // Probes until the load is off, by `until`; the last answer either way.
     QJsonObject ProbeUntilOff(Clock::time_point until) const {
         QJsonObject last;
-        while (Clock::now() < until) {
+        WaitUntil(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()), [&] {
             last = Probe();
-            if (last["openStatus"].toInt() == 0 && (last["outputs"].toInt() & P::kLed2) == 0 &&
-                last["amps"].toDouble() < 0.05)
-                return last;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+            return last["openStatus"].toInt() == 0 && (last["outputs"].toInt() & P::kLed2) == 0 &&
+                   last["amps"].toDouble() < 0.05;
+        });
         return last;
     }
 
@@ -137,11 +118,12 @@ TEST_F(GuardianWatch, AKilledGuardianIsReplacedBeforeTheProgramGoes) {
     const std::set<pid_t> first = Guardians();
     ASSERT_EQ(first.size(), 1u);
     ::kill(*first.begin(), SIGKILL);
-    const auto killed = Clock::now();
     std::set<pid_t> replaced;
-    while (Clock::now() - killed < std::chrono::milliseconds(300) && replaced.empty())
+    WaitUntil(std::chrono::milliseconds(300), [&] {
         for (const pid_t pid : Guardians())
             if (!first.count(pid)) replaced.insert(pid);
+        return !replaced.empty();
+    }, std::chrono::milliseconds(5));
     EXPECT_EQ(replaced.size(), 1u) << "no new guardian within 0.3 s";
     run->Signal(SIGKILL);
     run->Wait();
@@ -226,10 +208,8 @@ TEST_F(SystemGuardian, TakesOverWhenTheProgramAndItsGuardianGoTogether) {
     const QJsonObject off = ProbeUntilOff(Clock::now() + std::chrono::seconds(10));
     EXPECT_LT(off["amps"].toDouble(), 0.05);
     EXPECT_EQ(off["outputs"].toInt(), 0);  // nothing but 0 A and outputs off
-    const auto until = Clock::now() + std::chrono::seconds(5);
     std::string note;
-    while ((note = GuardianNote::Take()).empty() && Clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WaitUntil(std::chrono::seconds(5), [&] { return !(note = GuardianNote::Take()).empty(); });
     EXPECT_NE(note.find("the system guardian set it to 0 A and switched its outputs off."), std::string::npos)
         << note;
 }
