@@ -156,6 +156,7 @@ TEST_F(SafetyTest, AGuardianGoneWhileArmedIsReplacedAtTheNextTick) {
     Tick(1);
     EXPECT_EQ(guardian.events, (std::vector<std::string>{guardian.events[0], guardian.events[0], stopped,
                                                          "arm  2143", stopped}));
+    app.reset();  // while the silent analyzer's diagnostics still have somewhere to go
 }
 
 // The watchdog's heartbeat comes from every tick while the guardian is
