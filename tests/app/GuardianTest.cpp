@@ -19,6 +19,7 @@
 #include "platform/usb/SocketUsbLibrary.h"
 #include "tests/support/Checked.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/GuardianNoteWait.h"
 #include "tests/support/ListedRecordings.h"
 #include "tests/support/SimServerProcess.h"
 #include "tests/support/TempFolder.h"
@@ -120,7 +121,7 @@ TEST_F(Guardian, ALinkClosedWithoutADisarmSwitchesTheLoadOff) {
         },
         std::chrono::milliseconds(100));
     EXPECT_EQ(Probe()["outputs"].toInt(), 0);
-    EXPECT_NE(GuardianNote::Take().find("its guardian set the Ardan device to 0 A"), std::string::npos);
+    EXPECT_NE(TakeGuardianNote().find("its guardian set the Ardan device to 0 A"), std::string::npos);
 }
 
 // A closed terminal's hangup, Ctrl+C or a shutdown's SIGTERM are meant for
@@ -146,7 +147,7 @@ TEST_F(Guardian, AnArmedGuardianOutlivesTheSignalsOfItsProgram) {
     const QJsonObject off = ProbeUntilOff(10);
     EXPECT_LT(off["amps"].toDouble(), 0.05);
     EXPECT_EQ(off["outputs"].toInt() & (P::kLed1 | P::kLed2), 0);
-    EXPECT_NE(GuardianNote::Take().find("its guardian set the Ardan device to 0 A"), std::string::npos);
+    EXPECT_NE(TakeGuardianNote().find("its guardian set the Ardan device to 0 A"), std::string::npos);
 }
 
 TEST_F(Guardian, AKilledRunLeavesTheLoadOffWithinSeconds) {

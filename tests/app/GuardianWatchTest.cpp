@@ -29,6 +29,7 @@
 #include "platform/unattended/GuardianProcess.h"
 #include "platform/usb/SocketUsbLibrary.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/GuardianNoteWait.h"
 #include "tests/support/ListedRecordings.h"
 #include "tests/support/SimServerProcess.h"
 #include "tests/support/TempFolder.h"
@@ -107,7 +108,7 @@ TEST_F(GuardianWatch, AStoppedRunIsEndedAndItsLoadSwitchedOff) {
     EXPECT_EQ(off["openStatus"].toInt(), 0);
     EXPECT_LT(off["amps"].toDouble(), 0.05);
     EXPECT_EQ(off["outputs"].toInt(), P::kFan);  // LEDs off, the usual run-on
-    EXPECT_EQ(GuardianNote::Take().rfind("The program stopped answering during a test; it was ended at ", 0), 0u);
+    EXPECT_EQ(TakeGuardianNote().rfind("The program stopped answering during a test; it was ended at ", 0), 0u);
 }
 
 // The guardian killed and the program 0.3 s later: by then a new guardian
@@ -156,7 +157,7 @@ TEST_F(GuardianWatch, TheNoteOfAnUnconfirmedStopSaysSo) {
     const QJsonObject off = ProbeUntilOff(Clock::now() + std::chrono::seconds(10));
     EXPECT_LT(off["amps"].toDouble(), 0.05);
     EXPECT_EQ(off["outputs"].toInt(), 0);  // no run-on asked for
-    const std::string note = GuardianNote::Take();
+    const std::string note = TakeGuardianNote();
     EXPECT_EQ(note.rfind("The test stopped at " + FormatLocalTime(stop, "%x %X") +
                              " without the Ardan device confirming 0 A, and the program ended at ",
                          0),
@@ -208,8 +209,7 @@ TEST_F(SystemGuardian, TakesOverWhenTheProgramAndItsGuardianGoTogether) {
     const QJsonObject off = ProbeUntilOff(Clock::now() + std::chrono::seconds(10));
     EXPECT_LT(off["amps"].toDouble(), 0.05);
     EXPECT_EQ(off["outputs"].toInt(), 0);  // nothing but 0 A and outputs off
-    std::string note;
-    WaitUntil(std::chrono::seconds(5), [&] { return !(note = GuardianNote::Take()).empty(); });
+    const std::string note = TakeGuardianNote();
     EXPECT_NE(note.find("the system guardian set it to 0 A and switched its outputs off."), std::string::npos)
         << note;
 }
