@@ -27,9 +27,10 @@ bool BinaryFile::WriteAll(int fd, const char* data, std::size_t size, int& error
     return true;
 }
 
-UniqueFd BinaryFile::OpenForReading(const std::string& path, std::size_t& size, int& error) {
+UniqueFd BinaryFile::OpenForReading(const std::string& path, std::size_t& size, int& error, Links links) {
     // Without waiting: a FIFO given as a file must not hang the window.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    UniqueFd fd(::open(path.c_str(),
+                       O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (links == Links::Refuse ? O_NOFOLLOW : 0)));
     if (!fd.IsOpen()) {
         error = errno;
         return fd;
@@ -50,9 +51,9 @@ UniqueFd BinaryFile::OpenForReading(const std::string& path, std::size_t& size, 
     return fd;
 }
 
-bool BinaryFile::WriteAtomically(const std::string& path, const std::string& bytes, int& error) {
+bool BinaryFile::WriteAtomically(const std::string& path, const std::string& bytes, int& error, Links links) {
     return WriteAtomically(
-        path, [&bytes](int fd, int& e) { return WriteAll(fd, bytes.data(), bytes.size(), e); }, error);
+        path, [&bytes](int fd, int& e) { return WriteAll(fd, bytes.data(), bytes.size(), e); }, error, links);
 }
 
 std::string BinaryFile::FollowLinks(const std::string& path) {
@@ -122,9 +123,17 @@ bool NameTemporary(int fd, const std::filesystem::path& folder, const std::strin
 }  // namespace
 
 bool BinaryFile::WriteAtomically(const std::string& requested, const std::function<bool(int fd, int& error)>& write,
-                                 int& error) {
+                                 int& error, Links links) {
     // Through a symbolic link the file it names is written; the link stays.
-    const std::string path = FollowLinks(requested);
+    const std::string path = links == Links::Follow ? FollowLinks(requested) : requested;
+    // What is there already must be a file: renaming over a FIFO or a
+    // device (a link to /dev/null, say) would put a file in its place.
+    struct stat st {};
+    const bool exists = (links == Links::Follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0;
+    if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        error = kNotAFile;
+        return false;
+    }
     const std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
@@ -137,8 +146,7 @@ bool BinaryFile::WriteAtomically(const std::string& requested, const std::functi
         return false;
     }
     // A replaced file keeps its permissions; a new one gets the usual ones.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
+    if (exists && S_ISREG(st.st_mode)) {
         fchmod(fd, st.st_mode & 07777);
     } else {
         const mode_t mask = umask(0);
@@ -198,6 +206,9 @@ std::string BinaryFile::ErrorMessage(int error, const std::string& path, const c
         case ENOSPC:
         case EDQUOT: return FillPlaceholders(M::kDiskFull, path);
         case EIO: return FillPlaceholders(M::kHardIo, path);
+        case kNotAFile:
+            if (writing) return FillPlaceholders(M::kNotRegularFile, path);
+            return fallback;
         default: return fallback;
     }
 }

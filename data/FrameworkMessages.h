@@ -13,6 +13,8 @@ inline constexpr const char* kAccessDenied = "Access to %1 was denied.";
 inline constexpr const char* kBadPath = "%1 contains an incorrect path.";
 inline constexpr const char* kDiskFull = "Disk full while accessing %1.";
 inline constexpr const char* kHardIo = "A hardware I/O error was reported while accessing %1.";
+// Saves replace regular files only.
+inline constexpr const char* kNotRegularFile = "%1 is not a regular file; nothing was written";
 
 // Data exchange and validation.
 inline constexpr const char* kEnterNumber = "Please enter a number.";

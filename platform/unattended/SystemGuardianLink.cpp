@@ -83,7 +83,7 @@ void SystemGuardianLink::Register(const std::string& socketPath, const Registrat
     message.msg_iovlen = 1;
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
     const std::string notePath = NotePath();
-    const int note = notePath.empty() ? -1 : ::open(notePath.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int note = notePath.empty() ? -1 : ::open(notePath.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (note >= 0) {
         message.msg_control = control;
         message.msg_controllen = sizeof control;

@@ -10,6 +10,7 @@
 #include "data/BinaryFile.h"
 #include "data/FrameworkMessages.h"
 #include "data/TestFileReader.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -70,6 +71,49 @@ TEST_F(DocTest, SavesAndExportsThroughALinkWriteItsTarget) {
     EXPECT_TRUE(doc.ExportTo(folder.File("out.csv"), 1));
     EXPECT_TRUE(fs::is_symlink(folder.Path() / "out.csv"));
     EXPECT_FALSE(ReadFile(folder.File("real/out.csv")).empty());
+}
+
+// A save or export never puts a file in the place of a FIFO or a device,
+// named or reached through a link: the target survives and nothing is written.
+TEST_F(DocTest, OnlyRegularFilesAreReplaced) {
+    const std::string fifo = folder.File("pipe.csv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, folder.Path() / "to-pipe.csv");
+    fs::create_symlink("/dev/null", folder.Path() / "null.bt1");
+    doc.AddTest("T", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.AddSample(1, 5.0);
+    for (const std::string name : {"pipe.csv", "to-pipe.csv"}) {
+        EXPECT_FALSE(doc.ExportTo(folder.File(name), 1)) << name;
+        EXPECT_EQ(LAST_OF(prompter.Texts()), folder.File(name) + " is not a regular file; nothing was written");
+    }
+    EXPECT_FALSE(doc.DoSave(folder.File("null.bt1")));
+    EXPECT_EQ(LAST_OF(prompter.Texts()), folder.File("null.bt1") + " is not a regular file; nothing was written");
+    EXPECT_TRUE(doc.IsModified());
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "null.bt1"));
+    // Nothing was left behind in the folders either.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 3);
+}
+
+// The program's own files (Links::Refuse): a link there is replaced by the
+// file, and what it led to is left alone; read, it is no file at all.
+TEST_F(DocTest, OwnFilesNeverFollowALink) {
+    const std::string elsewhere = Write("elsewhere", "precious");
+    fs::create_symlink(elsewhere, folder.Path() / "note");
+    int error = 0;
+    ASSERT_TRUE(BinaryFile::WriteAtomically(folder.File("note"), "mine", error, BinaryFile::Links::Refuse));
+    EXPECT_FALSE(fs::is_symlink(folder.Path() / "note"));
+    EXPECT_EQ(ReadFile(folder.File("note")), "mine");
+    EXPECT_EQ(ReadFile(elsewhere), "precious");
+    fs::create_symlink(elsewhere, folder.Path() / "link");
+    std::size_t size = 0;
+    EXPECT_FALSE(BinaryFile::OpenForReading(folder.File("link"), size, error, BinaryFile::Links::Refuse).IsOpen());
+    EXPECT_EQ(error, ELOOP);
+    EXPECT_TRUE(BinaryFile::OpenForReading(folder.File("link"), size, error).IsOpen());
 }
 
 // Temporary files: none with a name while the system offers unnamed ones,
