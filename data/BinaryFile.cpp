@@ -204,7 +204,8 @@ std::string BinaryFile::ErrorMessage(int error, const std::string& path, const c
         case ENAMETOOLONG:
         case EISDIR: return FillPlaceholders(M::kBadPath, path);
         case ENOSPC:
-        case EDQUOT: return FillPlaceholders(M::kDiskFull, path);
+        case EDQUOT:
+        case EFBIG: return FillPlaceholders(M::kDiskFull, path);
         case EIO: return FillPlaceholders(M::kHardIo, path);
         case kNotAFile:
             if (writing) return FillPlaceholders(M::kNotRegularFile, path);

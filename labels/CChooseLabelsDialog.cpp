@@ -211,7 +211,7 @@ void CChooseLabelsDialog::accept() {
     const std::unique_ptr<LabelJob> job = m_jobs();
     const LabelPrinter::Outcome outcome = LabelPrinter(*job, m_prompter).PrintLabelSheets(m_chosenPaths);
     QApplication::restoreOverrideCursor();
-    if (outcome == LabelPrinter::Outcome::NotStarted)
+    if (outcome == LabelPrinter::Outcome::NotStarted || outcome == LabelPrinter::Outcome::NotWritten)
         m_prompter.Message("The labels could not be printed: " + job->FailureReason(), Prompter::Icon::Exclamation);
     if (outcome == LabelPrinter::Outcome::Printed) QDialog::accept();
 }

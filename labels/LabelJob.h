@@ -17,7 +17,9 @@ public:
     virtual std::string FailureReason() const = 0;
     virtual DrawSurface& Surface() = 0;
     virtual bool NextPage() = 0;
-    virtual void End() = 0;
+    // Finishes the job; false when what was printed could not be written
+    // (a PDF file on a full disk), for the reason FailureReason() gives.
+    virtual bool End() = 0;
     // Stops the job so that nothing of it stays queued at the printer.
     virtual void Abort() = 0;
 };

@@ -42,11 +42,11 @@ LabelPrinter::Outcome LabelPrinter::PrintLabelSheets(const std::vector<std::stri
             return Outcome::Stopped;
         }
     }
-    m_job.End();
-    return Outcome::Printed;
+    return m_job.End() ? Outcome::Printed : Outcome::NotWritten;
 }
 
 bool LabelPrinter::PrintFile(const std::string& path, int& n) {
+    if (m_reading) m_reading(path);
     std::size_t size = 0;
     int error = 0;
     const UniqueFd file = BinaryFile::OpenForReading(path, size, error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,13 @@ public:
     static constexpr const char* kJobName = "FNM Ardan Labels";
 
     // Cancelled: the print dialog was cancelled. NotStarted: the printer did
-    // not start; the job's FailureReason() says why.
-    enum class Outcome { Printed, Cancelled, NotStarted, Stopped };
+    // not start; NotWritten: what was printed could not be written; the
+    // job's FailureReason() says why.
+    enum class Outcome { Printed, Cancelled, NotStarted, Stopped, NotWritten };
 
-    LabelPrinter(LabelJob& job, Prompter& prompter) : m_job(job), m_prompter(prompter) {}
+    // `reading` is told of each file before it is read.
+    LabelPrinter(LabelJob& job, Prompter& prompter, std::function<void(const std::string&)> reading = {})
+        : m_job(job), m_prompter(prompter), m_reading(std::move(reading)) {}
 
     // Stopped: a file could not be read; its message was shown and the job
     // cancelled at the printer.
@@ -40,5 +44,6 @@ private:
 
     LabelJob& m_job;
     Prompter& m_prompter;
+    std::function<void(const std::string&)> m_reading;
     DrawSurface::Font m_font;
 };

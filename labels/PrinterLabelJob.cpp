@@ -5,7 +5,10 @@
 #include <QPrinterInfo>
 
 #include "labels/LabelPrinter.h"
+#include "data/BinaryFile.h"
+#include "data/FrameworkMessages.h"
 #include "platform/qt/ChartPrinter.h"
+#include "platform/qt/WholePdfFile.h"
 
 PrinterLabelJob::PrinterLabelJob(QPrinter& printer, bool showDialog, QWidget* parent)
     : m_printer(printer), m_bShowDialog(showDialog), m_pParent(parent) {}
@@ -31,7 +34,9 @@ LabelJob::Start PrinterLabelJob::Begin() {
         SetOptions(dialog, !QPrinterInfo::availablePrinterNames().isEmpty());
         if (dialog.exec() != QDialog::Accepted) return Start::Cancelled;
     }
+    m_pFile = std::make_unique<WholePdfFile>(m_printer);
     if (!m_painter.begin(&m_printer)) {
+        m_pFile.reset();
         const QString file = m_printer.outputFileName();
         if (m_printer.outputFormat() == QPrinter::PdfFormat && file.isEmpty())
             m_strFailure = "no printer is set up and no file was chosen.";
@@ -47,8 +52,17 @@ LabelJob::Start PrinterLabelJob::Begin() {
 
 bool PrinterLabelJob::NextPage() { return m_printer.newPage(); }
 
-void PrinterLabelJob::End() {
+bool PrinterLabelJob::End() {
     if (m_painter.isActive()) m_painter.end();
+    int error = 0;
+    const bool written = !m_pFile || m_pFile->Commit(error);
+    if (!written)
+        m_strFailure = BinaryFile::ErrorMessage(error, m_pFile->Path(), FrameworkMessages::kFailedToSave, true);
+    m_pFile.reset();
+    return written;
 }
 
-void PrinterLabelJob::Abort() { ChartPrinter::Abort(m_painter, m_printer); }
+void PrinterLabelJob::Abort() {
+    ChartPrinter::Abort(m_painter, m_printer);
+    m_pFile.reset();  // nothing of the file is written
+}

@@ -9,6 +9,7 @@
 class QPrintDialog;
 class QPrinter;
 class QWidget;
+class WholePdfFile;
 
 // Label sheets on a QPrinter: after the standard print dialog, or straight to
 // a printer that is set up already (a PDF file, say).
@@ -21,7 +22,7 @@ public:
     std::string FailureReason() const override { return m_strFailure; }
     DrawSurface& Surface() override { return *m_pSurface; }
     bool NextPage() override;
-    void End() override;
+    bool End() override;
     void Abort() override;
 
     // The print dialog's choices for label sheets: all pages, no page
@@ -34,5 +35,6 @@ private:
     QWidget* m_pParent;
     QPainter m_painter;
     std::unique_ptr<QPainterSurface> m_pSurface;
+    std::unique_ptr<WholePdfFile> m_pFile;
     std::string m_strFailure;
 };

@@ -24,7 +24,9 @@
 #include "control/CDravikApp.h"
 #include "control/WindowPlacement.h"
 #include "data/AppStrings.h"
+#include "data/BinaryFile.h"
 #include "data/CDravikDoc.h"
+#include "data/FrameworkMessages.h"
 #include "data/Prompter.h"
 #include "data/RecentFileList.h"
 #include "data/Rounding.h"
@@ -605,6 +607,10 @@ void CMainFrame::OnFilePrint() {
     const ChartPrinter::Result printed = ChartPrinter::Print(m_pChart->View(), m_printer, m_app.m_bMonochromePrinter);
     if (!printed.started)
         m_prompter.Message("The chart could not be printed: the printer did not start.", Prompter::Icon::Exclamation);
+    else if (printed.fileError != 0)
+        m_prompter.Message(BinaryFile::ErrorMessage(printed.fileError, m_printer.outputFileName().toLocal8Bit().toStdString(),
+                                                    FrameworkMessages::kFailedToSave, true),
+                           Prompter::Icon::Exclamation);
     else if (printed.printed == 0)
         m_prompter.Message(Format("Nothing was printed: the chart has %d %s.", printed.pages,
                                   printed.pages == 1 ? "page" : "pages"),

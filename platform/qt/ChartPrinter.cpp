@@ -1,6 +1,5 @@
 #include "platform/qt/ChartPrinter.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 
@@ -8,6 +7,7 @@
 #include "chart/MeasuringSurface.h"
 #include "data/CDravikDoc.h"
 #include "data/TextDecoding.h"
+#include "platform/qt/WholePdfFile.h"
 
 QPainterSurface::Caps ChartPrinter::CapsOf(const QPrinter& printer) {
     const int dpi = printer.resolution();
@@ -27,7 +27,6 @@ QPainterSurface::Caps ChartPrinter::CapsOf(const QPrinter& printer) {
 void ChartPrinter::Abort(QPainter& painter, QPrinter& printer) {
     printer.abort();
     if (painter.isActive()) painter.end();
-    if (!printer.outputFileName().isEmpty()) QFile::remove(printer.outputFileName());
 }
 
 ChartPrinter::Result ChartPrinter::Print(CDravikView& view, QPrinter& printer, bool monochrome) {
@@ -36,6 +35,7 @@ ChartPrinter::Result ChartPrinter::Print(CDravikView& view, QPrinter& printer, b
         printer.setDocName(QString::fromStdString(TextDecoding::ToUtf8(doc->GetTitle())));
     const QPageRanges range = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
     view.OnPreparePrinting(monochrome);
+    WholePdfFile file(printer);
     QPainter painter;
     if (!painter.begin(&printer)) return result;
     result.started = true;
@@ -53,7 +53,11 @@ ChartPrinter::Result ChartPrinter::Print(CDravikView& view, QPrinter& printer, b
         result.pages = page;
         if (!range.isEmpty() && page >= range.lastPage()) break;
     }
-    if (result.printed == 0) Abort(painter, printer);
-    else painter.end();
+    if (result.printed == 0) {
+        Abort(painter, printer);
+    } else {
+        painter.end();
+        file.Commit(result.fileError);
+    }
     return result;
 }

@@ -21,15 +21,16 @@ public:
         bool started = false;  // the printer took the job
         int printed = 0;       // pages printed: those of the chosen range
         int pages = 0;         // pages laid out
+        int fileError = 0;     // a PDF file that could not be written: the errno
     };
 
     // Page 1, then a page more for as long as the page before ran out of
     // room. Pages outside the printer's page range are laid out, not drawn;
-    // a job left with no page at all is cancelled.
+    // a job left with no page at all is cancelled. A PDF file is written
+    // whole or not at all.
     static Result Print(CDravikView& view, QPrinter& printer, bool monochrome);
     // A printer page as a drawing surface sees it.
     static QPainterSurface::Caps CapsOf(const QPrinter& printer);
-    // Cancels a job begun on `painter`, so that nothing of it stays queued
-    // and no part of a file is left behind.
+    // Cancels a job begun on `painter`, so that nothing of it stays queued.
     static void Abort(QPainter& painter, QPrinter& printer);
 };

@@ -311,7 +311,7 @@ TEST_F(DocTest, FailedSaveKeepsThePreviousFileAndTheModifiedFlag) {
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_TRUE(doc.IsModified());
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, "Failed to save document.");
+    EXPECT_EQ(prompter.shown[0].text, "Disk full while accessing " + path + ".");
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++files;
     EXPECT_EQ(files, 1u);  // no temporary file left behind

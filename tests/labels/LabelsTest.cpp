@@ -145,7 +145,7 @@ public:
     std::string FailureReason() const override { return m_job.FailureReason(); }
     DrawSurface& Surface() override { return m_job.Surface(); }
     bool NextPage() override { return m_job.NextPage(); }
-    void End() override { m_job.End(); }
+    bool End() override { return m_job.End(); }
     void Abort() override { m_job.Abort(); }
 
 private:
@@ -339,6 +339,8 @@ TEST(PrinterLabelJob, PrintDialogOffersAFileWhenThereIsNoPrinter) {
     }
 }
 
+// A PDF file is written whole when the job ends, or not at all: a folder
+// that is not there says so, and a job stopped half way leaves no file.
 TEST(PrinterLabelJob, SaysWhyAFileCannotBeWritten) {
     TempFolder folder;
     QPrinter printer(QPrinter::HighResolution);
@@ -346,8 +348,17 @@ TEST(PrinterLabelJob, SaysWhyAFileCannotBeWritten) {
     const std::string path = folder.File("missing/labels.pdf");
     printer.setOutputFileName(QString::fromStdString(path));
     PrinterLabelJob job(printer, false);
-    EXPECT_EQ(job.Begin(), LabelJob::Start::Failed);
-    EXPECT_EQ(job.FailureReason(), "the file " + path + " could not be written.");
+    ASSERT_EQ(job.Begin(), LabelJob::Start::Started);
+    EXPECT_FALSE(job.End());
+    EXPECT_EQ(job.FailureReason(), path + " contains an incorrect path.");
+    EXPECT_EQ(printer.outputFileName().toStdString(), path);
+
+    const std::string stopped = folder.File("stopped.pdf");
+    printer.setOutputFileName(QString::fromStdString(stopped));
+    ASSERT_EQ(job.Begin(), LabelJob::Start::Started);
+    job.Surface().TextOut(100, 100, "half a sheet");
+    job.Abort();
+    EXPECT_FALSE(std::filesystem::exists(stopped));
 }
 
 TEST_F(ChooseLabels, AnUnreadableFileKeepsTheDialogOpen) {

@@ -12,6 +12,7 @@ public:
     std::string failure = "the printer Labels did not start.";
     bool ended = false;
     bool aborted = false;
+    bool endFails = false;  // the output could not be written
     std::vector<RecordingSurface> sheets;
     RecordingSurface prototype;  // resolution and offsets of the "printer"
 
@@ -33,7 +34,10 @@ public:
         sheets.push_back(next);
         return true;
     }
-    void End() override { ended = true; }
+    bool End() override {
+        ended = true;
+        return !endFails;
+    }
     void Abort() override { aborted = true; }
 
 private:
