@@ -1,20 +1,24 @@
 #include "app/ArgumentParser.h"
 
+#include <charconv>
 #include <iostream>
 
 #include "app/BuildInfo.h"
 
-ArgumentParser::ArgumentParser(std::set<std::string> valueOptions, std::set<std::string> flagOptions)
-    : m_valueOptions(std::move(valueOptions)), m_flagOptions(std::move(flagOptions)) {}
-
 bool ArgumentParser::Parse(int argc, char** argv, int first, std::string& error) {
+    int end = argc;  // where "--" stands
     for (int i = first; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--") {
+            end = i;
+            for (++i; i < argc; ++i) m_positional.emplace_back(argv[i]);
+            break;
+        }
         if (IsHelp(arg) || arg == "--version") {
             (IsHelp(arg) ? m_bHelp : m_bVersion) = true;
             continue;
         }
-        if (arg.size() < 2 || arg[0] != '-' || arg == "--") {
+        if (arg.size() < 2 || arg[0] != '-') {
             m_positional.push_back(arg);
             continue;
         }
@@ -25,25 +29,32 @@ bool ArgumentParser::Parse(int argc, char** argv, int first, std::string& error)
             arg = arg.substr(0, eq);
             inlineValue = true;
         }
-        if (m_flagOptions.count(arg) && !inlineValue) {
-            m_flags.insert(arg);
-        } else if (m_valueOptions.count(arg)) {
-            if (!inlineValue) {
-                if (i + 1 >= argc) {
-                    error = "option " + arg + " needs a value";
-                    break;
-                }
-                value = argv[++i];
-            }
-            m_values[arg] = value;
-        } else {
+        const OptionSpec* option = m_spec.Find(arg);
+        if (!option) {
             error = "unknown option " + arg;
             break;
         }
+        if (!option->TakesValue()) {
+            if (inlineValue) {
+                error = "option " + option->name + " takes no value";
+                break;
+            }
+            m_flags.insert(option->name);
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= argc) {
+                error = "option " + arg + " needs a value";
+                break;
+            }
+            value = argv[++i];
+        }
+        if (!CheckNumber(*option, value, error)) break;
+        m_values[option->name] = value;
     }
     if (error.empty()) return true;
     // Someone asking for help should get it, whatever else the line holds.
-    for (int i = first; i < argc && !m_bHelp && !m_bVersion; ++i) {
+    for (int i = first; i < end && !m_bHelp && !m_bVersion; ++i) {
         m_bHelp = IsHelp(argv[i]);
         m_bVersion = std::string(argv[i]) == "--version";
     }
@@ -52,15 +63,49 @@ bool ArgumentParser::Parse(int argc, char** argv, int first, std::string& error)
     return true;
 }
 
+bool ArgumentParser::CheckNumber(const OptionSpec& option, const std::string& text, std::string& error) {
+    const NumberRange& range = option.number;
+    if (range.kind == NumberRange::Kind::None) return true;
+    double value = 0;
+    bool ok = false;
+    if (range.kind == NumberRange::Kind::Whole) {
+        // Taken as written: one too large for any type is out of range, not converted.
+        long long whole = 0;
+        ok = ParseWhole(text, whole);
+        value = static_cast<double>(whole);
+    } else {
+        ok = ParseNumber(text, value);
+    }
+    if (!ok || !range.Contains(value)) {
+        error = option.name + " needs " + range.Text();
+        return false;
+    }
+    m_numbers[option.name] = value;
+    return true;
+}
+
 std::string ArgumentParser::Value(const std::string& name, const std::string& fallback) const {
     const auto it = m_values.find(name);
     return it == m_values.end() ? fallback : it->second;
 }
 
-bool ArgumentParser::Answered(const std::string& program, const std::string& usage) const {
-    if (m_bHelp) std::cout << usage << std::flush;
-    else if (m_bVersion) std::cout << VersionText(program.substr(0, program.find(' '))) << std::flush;
+double ArgumentParser::Number(const std::string& name, double fallback) const {
+    const auto it = m_numbers.find(name);
+    return it == m_numbers.end() ? fallback : it->second;
+}
+
+bool ArgumentParser::Answered() const {
+    if (m_bHelp) std::cout << m_spec.HelpText() << std::flush;
+    else if (m_bVersion) std::cout << VersionText(m_spec.program.substr(0, m_spec.program.find(' '))) << std::flush;
     return m_bHelp || m_bVersion;
+}
+
+int ArgumentParser::UsageError(const std::string& error) const {
+    std::cerr << m_spec.program << ": " << error << "\n";
+    for (std::size_t i = 0; i < m_spec.synopsis.size(); ++i)
+        std::cerr << (i == 0 ? "usage: " : "") << m_spec.synopsis[i] << "\n";
+    std::cerr << std::flush;
+    return 2;
 }
 
 std::string ArgumentParser::VersionText(const std::string& program) {
@@ -70,4 +115,17 @@ std::string ArgumentParser::VersionText(const std::string& program) {
 bool ArgumentParser::HasExtension(const std::string& name, const std::string& extension) {
     return name.size() > extension.size() &&
            name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+}
+
+bool ArgumentParser::ParseNumber(const std::string& text, double& value) {
+    // A digit first (after a minus): no "inf", "nan" or ".5" of another notation.
+    const std::size_t digit = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() <= digit || text[digit] < '0' || text[digit] > '9') return false;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+bool ArgumentParser::ParseWhole(const std::string& text, long long& value) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
 }

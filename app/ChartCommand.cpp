@@ -1,9 +1,9 @@
 #include "app/ChartCommand.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-#include <cstdio>
 #include <iostream>
 
 #include "app/ArgumentParser.h"
@@ -11,53 +11,65 @@
 #include "app/DocumentLoader.h"
 #include "app/GuiContext.h"
 #include "app/NoFileDialogs.h"
+#include "app/ProgramOptions.h"
 #include "chart/CDravikView.h"
 #include "chart/HorizontalAxis.h"
+#include "data/BinaryFile.h"
 #include "data/CDravikDoc.h"
+#include "data/FrameworkMessages.h"
 #include "data/StandaloneDocumentHost.h"
 #include "platform/qt/ChartPrinter.h"
 #include "platform/qt/QPainterSurface.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: dravik-cli chart FILE.bt1... -o OUT.png [--size WxH] [--x ah|time|wh]\n"
-    "       dravik-cli chart FILE.bt1... -o OUT.pdf [--mono] [--x ah|time|wh]\n";
+constexpr long long kMinSide = 50, kMaxSide = 20000;
 
-int Usage(const std::string& error) {
-    std::cerr << "dravik-cli chart: " << error << "\n" << kUsage;
-    return 2;
+// "WxH", each side a whole number of pixels within the limits.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !ArgumentParser::ParseWhole(text.substr(0, x), w) ||
+        !ArgumentParser::ParseWhole(text.substr(x + 1), h) || w < kMinSide || h < kMinSide || w > kMaxSide ||
+        h > kMaxSide)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+int WriteFailed(const std::string& out, int error) {
+    std::cerr << ConsolePrompter::AboutFile(
+                     "dravik-cli", out, BinaryFile::ErrorMessage(error, out, FrameworkMessages::kFailedToSave, true))
+              << "\n";
+    return 1;
 }
 
 }  // namespace
 
 int ChartCommand::Run(int argc, char** argv) {
-    ArgumentParser args({"-o", "--output", "--size", "--x"}, {"--mono"});
+    ArgumentParser args(*ProgramOptions::CliCommand("chart"));
     std::string error;
-    if (!args.Parse(argc, argv, 2, error)) return Usage(error);
-    if (args.Answered("dravik-cli chart", kUsage)) return 0;
-    const std::string out = args.Value("-o", args.Value("--output"));
-    if (args.Positional().empty()) return Usage("no test file given");
+    if (!args.Parse(argc, argv, 2, error)) return args.UsageError(error);
+    if (args.Answered()) return 0;
+    const std::string out = args.Value("--output");
+    if (args.Positional().empty()) return args.UsageError("no test file given");
     const bool pdf = ArgumentParser::HasExtension(out, ".pdf");
-    if (!pdf && !ArgumentParser::HasExtension(out, ".png")) return Usage("-o must name a .png or .pdf file");
-    if (pdf && args.Has("--size")) return Usage("--size is for .png output");
-    if (!pdf && args.Has("--mono")) return Usage("--mono is for .pdf output");
+    if (!pdf && !ArgumentParser::HasExtension(out, ".png")) return args.UsageError("-o must name a .png or .pdf file");
+    if (pdf && args.Has("--size")) return args.UsageError("--size is for .png output");
+    if (!pdf && args.Has("--mono")) return args.UsageError("--mono is for .pdf output");
     HorizontalAxis axis = HorizontalAxis::AmpHours;
-    if (args.Has("--x") && !AxisFromName(args.Value("--x"), axis)) return Usage("--x needs ah, time or wh");
+    if (args.Has("--x") && !AxisFromName(args.Value("--x"), axis)) return args.UsageError("--x needs ah, time or wh");
     int width = 800, height = 500;
-    if (args.Has("--size")) {
-        char tail = 0;
-        if (std::sscanf(args.Value("--size").c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width < 50 ||
-            height < 50 || width > 20000 || height > 20000)
-            return Usage("--size needs WxH, each from 50 to 20000 pixels");
-    }
+    if (args.Has("--size") && !ParseSize(args.Value("--size"), width, height))
+        return args.UsageError("--size needs WxH, each a whole number from 50 to 20000");
 
     GuiContext gui(argc, argv);
     StandaloneDocumentHost host;
-    ConsolePrompter prompter;
+    ConsolePrompter prompter("dravik-cli chart");
     NoFileDialogs dialogs;
     CDravikDoc doc(host, prompter, dialogs, nullptr);
-    if (!DocumentLoader::Load(doc, args.Positional())) return 1;
+    if (!DocumentLoader::Load(doc, prompter, args.Positional())) return 1;
 
     CDravikView view(&doc, nullptr);
     view.OnInitialUpdate();
@@ -67,11 +79,13 @@ int ChartCommand::Run(int argc, char** argv) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromLocal8Bit(out.c_str()));
         printer.setPageSize(QPageSize(QPageSize::Letter));
-        if (!ChartPrinter::Print(view, printer, args.Has("--mono")).started) {
-            std::cerr << "Failed to save " << out << ".\n";
+        const ChartPrinter::Result printed = ChartPrinter::Print(view, printer, args.Has("--mono"));
+        if (!printed.started || printed.printed == 0) {
+            std::cerr << ConsolePrompter::AboutFile("dravik-cli", out, "the chart could not be printed; nothing was written")
+                      << "\n";
             return 1;
         }
-        return 0;
+        return printed.fileError == 0 ? 0 : WriteFailed(out, printed.fileError);
     }
     view.SetClientSize(width, height);
     QImage image(width, height, QImage::Format_RGB32);
@@ -84,9 +98,15 @@ int ChartCommand::Run(int argc, char** argv) {
         QPainterSurface surface(painter, caps);
         view.OnDraw(surface);
     }
-    if (!image.save(QString::fromLocal8Bit(out.c_str()), "PNG")) {
-        std::cerr << "Failed to save " << out << ".\n";
+    // Encoded in memory, then written whole or not at all.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        std::cerr << ConsolePrompter::AboutFile("dravik-cli", out, "the image could not be encoded; nothing was written")
+                  << "\n";
         return 1;
     }
+    int writeError = 0;
+    if (!BinaryFile::WriteAtomically(out, png.toStdString(), writeError)) return WriteFailed(out, writeError);
     return 0;
 }

@@ -6,33 +6,30 @@
 #include "app/ConsolePrompter.h"
 #include "app/DocumentLoader.h"
 #include "app/NoFileDialogs.h"
+#include "app/ProgramOptions.h"
 #include "data/CDravikDoc.h"
 #include "data/StandaloneDocumentHost.h"
 
-namespace {
-
-constexpr const char* kUsage = "usage: dravik-cli export FILE.bt1... -o OUT.csv|OUT.txt\n";
-
-}  // namespace
-
 int ExportCommand::Run(int argc, char** argv) {
-    ArgumentParser args({"-o", "--output"}, {});
+    ArgumentParser args(*ProgramOptions::CliCommand("export"));
     std::string error;
-    const bool parsed = args.Parse(argc, argv, 2, error);
-    if (parsed && args.Answered("dravik-cli export", kUsage)) return 0;
-    const std::string out = args.Value("-o", args.Value("--output"));
+    if (!args.Parse(argc, argv, 2, error)) return args.UsageError(error);
+    if (args.Answered()) return 0;
+    const std::string out = args.Value("--output");
     const bool csv = ArgumentParser::HasExtension(out, ".csv");
-    if (!parsed || args.Positional().empty() || (!csv && !ArgumentParser::HasExtension(out, ".txt"))) {
-        std::cerr << "dravik-cli export: "
-                  << (!error.empty() ? error : args.Positional().empty() ? "no test file given"
-                                                                         : "-o must name a .csv or .txt file")
-                  << "\n" << kUsage;
-        return 2;
-    }
+    if (args.Positional().empty()) return args.UsageError("no test file given");
+    if (!csv && !ArgumentParser::HasExtension(out, ".txt")) return args.UsageError("-o must name a .csv or .txt file");
     StandaloneDocumentHost host;
-    ConsolePrompter prompter;
+    ConsolePrompter prompter("dravik-cli export");
     NoFileDialogs dialogs;
     CDravikDoc doc(host, prompter, dialogs, nullptr);
-    if (!DocumentLoader::Load(doc, args.Positional())) return 1;
+    if (!DocumentLoader::Load(doc, prompter, args.Positional())) return 1;
+    // An empty export would pass for a successful one.
+    if (doc.TestCount() == 0) {
+        std::cerr << ConsolePrompter::AboutFile("dravik-cli", out, "the test files hold no tests; nothing was written")
+                  << "\n";
+        return 1;
+    }
+    prompter.SetSubject(out);
     return doc.ExportTo(out, csv ? 1 : 2) ? 0 : 1;
 }

@@ -3,33 +3,28 @@
 #include <iostream>
 
 #include "app/ArgumentParser.h"
+#include "app/ConsolePrompter.h"
 #include "app/JsonWriter.h"
+#include "app/ProgramOptions.h"
 #include "data/Archive.h"
 #include "data/BinaryFile.h"
 #include "data/FrameworkMessages.h"
 #include "data/TestFileReader.h"
 
-namespace {
-
-constexpr const char* kUsage = "usage: dravik-cli info FILE.bt1\n";
-
-}  // namespace
-
 int InfoCommand::Run(int argc, char** argv) {
-    ArgumentParser args({}, {});
+    ArgumentParser args(*ProgramOptions::CliCommand("info"));
     std::string error;
-    const bool parsed = args.Parse(argc, argv, 2, error);
-    if (parsed && args.Answered("dravik-cli info", kUsage)) return 0;
-    if (!parsed || args.Positional().size() != 1) {
-        std::cerr << "dravik-cli info: " << (error.empty() ? "one test file expected" : error) << "\n" << kUsage;
-        return 2;
-    }
+    if (!args.Parse(argc, argv, 2, error)) return args.UsageError(error);
+    if (args.Answered()) return 0;
+    if (args.Positional().size() != 1) return args.UsageError("one test file expected");
     const std::string& path = args.Positional().front();
     std::size_t size = 0;
     int fileError = 0;
     const UniqueFd file = BinaryFile::OpenForReading(path, size, fileError);
     if (!file.IsOpen()) {
-        std::cerr << BinaryFile::ErrorMessage(fileError, path, FrameworkMessages::kFailedToOpen, false) << "\n";
+        std::cerr << ConsolePrompter::AboutFile(
+                         "dravik-cli", path, BinaryFile::ErrorMessage(fileError, path, FrameworkMessages::kFailedToOpen, false))
+                  << "\n";
         return 1;
     }
     std::vector<std::unique_ptr<TestRun>> runs;
@@ -40,7 +35,7 @@ int InfoCommand::Run(int argc, char** argv) {
             runs = TestFileReader::ReadRecords(ar);
         }
     } catch (const ArchiveException&) {
-        std::cerr << FrameworkMessages::kInvalidFormat << "\n";
+        std::cerr << ConsolePrompter::AboutFile("dravik-cli", path, FrameworkMessages::kInvalidFormat) << "\n";
         return 1;
     }
 
@@ -57,7 +52,7 @@ std::string InfoCommand::Json(const std::vector<std::unique_ptr<TestRun>>& runs)
             .Key("name").String(run->name)
             .Key("description").String(run->description)
             .Key("startTime").Int(run->startTime)
-            .Key("testAmps").Double(run->testAmps)
+            .Key("testAmps").Single(run->testAmps)
             .Key("testedAh").Double(run->testedAh)
             .Key("penStyle").Int(run->penStyle)
             .Key("penWidth").Int(run->penWidth)
@@ -68,7 +63,7 @@ std::string InfoCommand::Json(const std::vector<std::unique_ptr<TestRun>>& runs)
             .Key("type").Int(p.type)
             .Key("cells").Int(p.cells)
             .Key("voltsPerCell").Double(p.voltsPerCell)
-            .Key("capacityAh").Double(p.capacityAh)
+            .Key("capacityAh").Single(p.capacityAh)
             .Key("peakCurrent").Double(p.peakCurrent)
             .Key("cutoffPerCell").Double(p.cutoffPerCell)
             .EndObject()

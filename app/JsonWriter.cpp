@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "data/TextDecoding.h"
 
@@ -66,6 +67,18 @@ JsonWriter& JsonWriter::Double(double value) {
     // The shortest text that reads back as the same double: 20 as 20, 0.1 as 0.1.
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    m_text.append(buffer, result.ptr);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Single(double value) {
+    // Beyond the range of a float, the conversion itself would be undefined.
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return Double(value);
+    const float single = static_cast<float>(value);
+    if (static_cast<double>(single) != value) return Double(value);
+    Separate();
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, single);
     m_text.append(buffer, result.ptr);
     return *this;
 }

@@ -15,6 +15,10 @@ public:
     JsonWriter& String(const std::string& value);
     JsonWriter& Int(std::int64_t value);
     JsonWriter& Double(double value);
+    // A value the program keeps in single precision (Test Amps, a capacity):
+    // the shortest text that reads back as the same single-precision value,
+    // 0.2 rather than 0.20000000298023224. Any other double as Double.
+    JsonWriter& Single(double value);
     JsonWriter& Bool(bool value);
     JsonWriter& Null();
 

@@ -6,28 +6,19 @@
 #include "app/ArgumentParser.h"
 #include "app/ConsolePrompter.h"
 #include "app/GuiContext.h"
+#include "app/ProgramOptions.h"
 #include "labels/LabelPrinter.h"
 #include "labels/PrinterLabelJob.h"
 #include "platform/qt/ChartPrinter.h"
 
-namespace {
-
-constexpr const char* kUsage = "usage: dravik-cli labels FILE.bt1... -o OUT.pdf\n";
-
-}  // namespace
-
 int LabelsCommand::Run(int argc, char** argv) {
-    ArgumentParser args({"-o", "--output"}, {});
+    ArgumentParser args(*ProgramOptions::CliCommand("labels"));
     std::string error;
-    const bool parsed = args.Parse(argc, argv, 2, error);
-    if (parsed && args.Answered("dravik-cli labels", kUsage)) return 0;
-    const std::string out = args.Value("-o", args.Value("--output"));
-    if (!parsed || args.Positional().empty() || !ArgumentParser::HasExtension(out, ".pdf")) {
-        std::cerr << "dravik-cli labels: "
-                  << (!error.empty() ? error : args.Positional().empty() ? "no test file given" : "-o must name a .pdf file")
-                  << "\n" << kUsage;
-        return 2;
-    }
+    if (!args.Parse(argc, argv, 2, error)) return args.UsageError(error);
+    if (args.Answered()) return 0;
+    const std::string out = args.Value("--output");
+    if (args.Positional().empty()) return args.UsageError("no test file given");
+    if (!ArgumentParser::HasExtension(out, ".pdf")) return args.UsageError("-o must name a .pdf file");
     GuiContext gui(argc, argv);
     QPrinter printer(ChartPrinter::kMode);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -36,13 +27,19 @@ int LabelsCommand::Run(int argc, char** argv) {
     printer.setResolution(600);
     // Label positions are measured from the edge of the sheet.
     printer.setFullPage(true);
-    ConsolePrompter prompter;
+    ConsolePrompter prompter("dravik-cli labels");
     PrinterLabelJob job(printer, false);
-    switch (LabelPrinter(job, prompter).PrintLabelSheets(args.Positional())) {
+    // A file that cannot be read is named in its message.
+    LabelPrinter labels(job, prompter, [&prompter](const std::string& path) { prompter.SetSubject(path); });
+    const LabelPrinter::Outcome outcome = labels.PrintLabelSheets(args.Positional());
+    switch (outcome) {
         case LabelPrinter::Outcome::Printed: return 0;
+        case LabelPrinter::Outcome::Stopped: return 1;  // the file's message was shown
         case LabelPrinter::Outcome::Cancelled:
-        case LabelPrinter::Outcome::NotStarted: std::cerr << "Failed to save " << out << ".\n"; return 1;
-        case LabelPrinter::Outcome::Stopped: return 1;
+        case LabelPrinter::Outcome::NotStarted:
+        case LabelPrinter::Outcome::NotWritten:
+            std::cerr << ConsolePrompter::AboutFile("dravik-cli", out, job.FailureReason()) << "\n";
+            return 1;
     }
     return 1;
 }

@@ -4,6 +4,7 @@
 
 #include "app/ArgumentParser.h"
 #include "app/JsonWriter.h"
+#include "app/ProgramOptions.h"
 #include "control/CDravikApp.h"
 #include "device/AnalyzerDevice.h"
 #include "device/DeviceIdentity.h"
@@ -12,21 +13,12 @@
 #include "platform/usb/LibUsbLibrary.h"
 #include "platform/usb/UsbBackend.h"
 
-namespace {
-
-constexpr const char* kUsage = "usage: dravik-cli list\n";
-
-}  // namespace
-
 int ListCommand::Run(int argc, char** argv) {
-    ArgumentParser args({}, {});
+    ArgumentParser args(*ProgramOptions::CliCommand("list"));
     std::string error;
-    const bool parsed = args.Parse(argc, argv, 2, error);
-    if (parsed && args.Answered("dravik-cli list", kUsage)) return 0;
-    if (!parsed || !args.Positional().empty()) {
-        std::cerr << "dravik-cli list: " << (error.empty() ? "unexpected argument" : error) << "\n" << kUsage;
-        return 2;
-    }
+    if (!args.Parse(argc, argv, 2, error)) return args.UsageError(error);
+    if (args.Answered()) return 0;
+    if (!args.Positional().empty()) return args.UsageError("unexpected argument " + args.Positional().front());
     SteadyClock clock;
     // The identification bytes the program itself would send.
     QtSettingsStore settings;

@@ -1,70 +1,88 @@
 #include "app/MonitorCommand.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
 #include "app/ArgumentParser.h"
+#include "app/ProgramOptions.h"
+#include "control/CDravikApp.h"
 #include "device/AnalyzerDevice.h"
 #include "device/Conversions.h"
 #include "device/DeviceIdentity.h"
+#include "platform/qt/QtSettingsStore.h"
 #include "platform/time/SteadyClock.h"
 #include "platform/usb/UsbBackend.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: dravik-cli monitor [--device URI] [--seconds N]\n";
+constexpr std::int64_t kPollMs = 100;
+
+std::string Line(AnalyzerDevice& device, std::int64_t second, bool fresh) {
+    double f = 0, c = 0;
+    char battery[16] = "-";
+    if (ProbeCountToTemp(device.GetProbeCount(), f, c)) std::snprintf(battery, sizeof battery, "%.1f C", c);
+    char line[192];
+    std::snprintf(line, sizeof line,
+                  "%3llds  range %d  %6.2f V  %6.2f A  device %5.1f C  battery %s  outputs 0x%02x%s",
+                  static_cast<long long>(second), device.GetVoltageRange(), device.GetBatteryVolts(),
+                  device.GetCurrentAmps(), device.GetInternalTempC(), battery, device.GetOutputBits(),
+                  fresh ? "" : "  (no fresh reading)");
+    return line;
+}
 
 }  // namespace
 
 int MonitorCommand::Run(int argc, char** argv) {
-    ArgumentParser args({"--device", "--seconds"}, {});
+    ArgumentParser args(*ProgramOptions::CliCommand("monitor"));
     std::string error;
-    char* end = nullptr;
-    const bool parsed = args.Parse(argc, argv, 2, error);
-    if (parsed && args.Answered("dravik-cli monitor", kUsage)) return 0;
-    const std::string secondsText = parsed ? args.Value("--seconds", "5") : "";
-    const long seconds = std::strtol(secondsText.c_str(), &end, 10);
-    if (!error.empty() || !args.Positional().empty() || secondsText.empty() || *end != '\0' ||
-        seconds < 1) {
-        std::cerr << "dravik-cli monitor: " << (error.empty() ? "bad arguments" : error) << "\n" << kUsage;
-        return 2;
-    }
+    if (!args.Parse(argc, argv, 2, error)) return args.UsageError(error);
+    if (args.Answered()) return 0;
+    if (!args.Positional().empty()) return args.UsageError("unexpected argument " + args.Positional().front());
+    const auto seconds = static_cast<std::int64_t>(args.Number("--seconds", 5));
     SteadyClock clock;
     auto backend = UsbBackend::Create(args.Value("--device", "usb"), clock, {}, error);
-    if (!backend) {
-        std::cerr << "dravik-cli monitor: " << error << "\n";
-        return 2;
-    }
-    AnalyzerDevice device(backend->Library(), clock, DeviceIdentity::kProductString,
-                          DeviceIdentity::kVersionString);
+    if (!backend) return args.UsageError(error);
+    // The identification bytes the program itself would send.
+    QtSettingsStore settings;
+    AnalyzerDevice device(backend->Library(), clock, DeviceIdentity::kProductString, DeviceIdentity::kVersionString,
+                          CDravikApp::IdentificationBytes(settings));
     std::int32_t status = 0;
     if (!device.GetOpenStatus(&status)) {
         std::cerr << "dravik-cli monitor: the analyzer was not found (open status " << status << ").\n";
         device.Close();
         return 1;
     }
-    int failures = 0;
-    for (long tick = 1; tick <= seconds * 10; ++tick) {
-        const std::uint32_t started = clock.TickMs();
-        if (device.ReadStatus()) device.AutoRange();
-        else ++failures;
-        if (tick % 10 == 0) {
-            double f = 0, c = 0;
-            char battery[16] = "-";
-            if (ProbeCountToTemp(device.GetProbeCount(), f, c)) std::snprintf(battery, sizeof battery, "%.1f C", c);
-            char line[160];
-            std::snprintf(line, sizeof line,
-                          "%3lds  range %d  %6.2f V  %6.2f A  device %5.1f C  battery %s  outputs 0x%02x",
-                          tick / 10, device.GetVoltageRange(), device.GetBatteryVolts(),
-                          device.GetCurrentAmps(), device.GetInternalTempC(), battery,
-                          device.GetOutputBits());
-            std::cout << line << std::endl;
+    // By the clock: a poll that waits for an analyzer that does not answer
+    // does not stretch the seconds asked for, and a line without a fresh
+    // reading since the one before says so.
+    const std::int64_t start = clock.ElapsedMs();
+    const std::int64_t end = start + seconds * 1000;
+    std::int64_t polls = 0, failures = 0, shown = 0;
+    bool fresh = false;
+    for (std::int64_t now = start; now < end; now = clock.ElapsedMs()) {
+        ++polls;
+        if (device.ReadStatus()) {
+            device.AutoRange();
+            fresh = true;
+        } else {
+            ++failures;
         }
-        const std::uint32_t spent = clock.TickMs() - started;
-        if (spent < 100) clock.SleepMs(100 - spent);
+        now = clock.ElapsedMs();
+        const std::int64_t second = std::min((now - start) / 1000, seconds);
+        if (second > shown) {
+            std::cout << Line(device, second, fresh) << std::endl;
+            shown = second;
+            fresh = false;
+        }
+        // Ten polls a second, on the tenths since the start; a late one
+        // goes on from the next tenth rather than running the missed ones.
+        const std::int64_t next = std::min(start + ((now - start) / kPollMs + 1) * kPollMs, end);
+        if (next > now) clock.SleepMs(static_cast<std::uint32_t>(next - now));
     }
+    if (shown < seconds) std::cout << Line(device, seconds, fresh) << std::endl;
     device.Close();
-    if (failures) std::cerr << "dravik-cli monitor: " << failures << " polls got no answer.\n";
-    return 0;
+    if (failures == 0) return 0;
+    std::cerr << "dravik-cli monitor: " << failures << " of " << polls << " polls got no answer.\n";
+    return 1;
 }

@@ -4,6 +4,7 @@
 
 #include "app/ArgumentParser.h"
 #include "app/JsonWriter.h"
+#include "app/ProgramOptions.h"
 #include "control/CDravikApp.h"
 #include "device/AnalyzerDevice.h"
 #include "device/DeviceIdentity.h"
@@ -11,27 +12,15 @@
 #include "platform/time/SteadyClock.h"
 #include "platform/usb/UsbBackend.h"
 
-namespace {
-
-constexpr const char* kUsage = "usage: dravik-cli probe [--device URI]\n";
-
-}  // namespace
-
 int ProbeCommand::Run(int argc, char** argv) {
-    ArgumentParser args({"--device"}, {});
+    ArgumentParser args(*ProgramOptions::CliCommand("probe"));
     std::string error;
-    const bool parsed = args.Parse(argc, argv, 2, error);
-    if (parsed && args.Answered("dravik-cli probe", kUsage)) return 0;
-    if (!parsed || !args.Positional().empty()) {
-        std::cerr << "dravik-cli probe: " << (error.empty() ? "unexpected argument" : error) << "\n" << kUsage;
-        return 2;
-    }
+    if (!args.Parse(argc, argv, 2, error)) return args.UsageError(error);
+    if (args.Answered()) return 0;
+    if (!args.Positional().empty()) return args.UsageError("unexpected argument " + args.Positional().front());
     SteadyClock clock;
     auto backend = UsbBackend::Create(args.Value("--device", "usb"), clock, {}, error);
-    if (!backend) {
-        std::cerr << "dravik-cli probe: " << error << "\n";
-        return 2;
-    }
+    if (!backend) return args.UsageError(error);
 
     // The identification bytes the program itself would send.
     QtSettingsStore settings;
@@ -63,9 +52,15 @@ int ProbeCommand::Run(int argc, char** argv) {
         if (device.ReadStatus()) {
             device.AutoRange();
             json.Key("range").Int(device.GetVoltageRange());
-            json.Key("volts").Double(device.GetBatteryVolts());
-            json.Key("amps").Double(device.GetCurrentAmps());
-            json.Key("internalTempC").Double(device.GetInternalTempC());
+            // The readings are worked out in single precision, from the
+            // analyzer's calibration.
+            json.Key("volts").Single(device.GetBatteryVolts());
+            // As the readout panel shows it: an idle load's offset reads as 0,
+            // never below; the decoded value beside it.
+            const double amps = device.GetCurrentAmps();
+            json.Key("amps").Single(amps > 0 ? amps : 0.0);
+            json.Key("rawAmps").Single(amps);
+            json.Key("internalTempC").Single(device.GetInternalTempC());
             json.Key("probeCount").Int(device.GetProbeCount());
             json.Key("outputs").Int(device.GetOutputBits());
         } else {

@@ -7,17 +7,13 @@
 #include "app/ConsolePrompter.h"
 #include "app/JsonWriter.h"
 #include "app/NoFileDialogs.h"
+#include "app/ProgramOptions.h"
 #include "data/CDravikDoc.h"
 #include "data/StandaloneDocumentHost.h"
 #include "data/recording/RecordingRecovery.h"
 #include "platform/unattended/StateFolder.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: dravik-cli recover [ID -o OUT.bt1]\n"
-    "without ID: the recordings of tests whose program ended unexpectedly, as JSON\n"
-    "with ID: that test written as a test file, and its recording removed\n";
 
 int List(const std::string& folder) {
     JsonWriter json;
@@ -41,26 +37,22 @@ int List(const std::string& folder) {
 }  // namespace
 
 int RecoverCommand::Run(int argc, char** argv) {
-    ArgumentParser args({"-o", "--output"}, {});
+    ArgumentParser args(*ProgramOptions::CliCommand("recover"));
     std::string error;
-    const bool parsed = args.Parse(argc, argv, 2, error);
-    if (parsed && args.Answered("dravik-cli recover", kUsage)) return 0;
-    if (!parsed || args.Positional().size() > 1) {
-        std::cerr << "dravik-cli recover: " << (error.empty() ? "one recording at a time" : error) << "\n" << kUsage;
-        return 2;
-    }
+    if (!args.Parse(argc, argv, 2, error)) return args.UsageError(error);
+    if (args.Answered()) return 0;
+    if (args.Positional().size() > 1) return args.UsageError("one recording at a time");
+    const std::string out = args.Value("--output");
+    if (!args.Positional().empty() && out.empty()) return args.UsageError("-o OUT.bt1 is required");
+    if (args.Positional().empty() && !out.empty()) return args.UsageError("-o needs the ID of a recording");
     const std::string folder = StateFolder::Path();
     if (args.Positional().empty()) return List(folder);
-    const std::string out = args.Value("-o", args.Value("--output"));
-    if (out.empty()) {
-        std::cerr << "dravik-cli recover: -o OUT.bt1 is required\n" << kUsage;
-        return 2;
-    }
     const std::string& id = args.Positional().front();
     // A rescue must not cost another test file its tests.
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(out, ec))) {
-        std::cerr << "dravik-cli recover: " << out << " already exists; name a new file (nothing was written)\n";
+        std::cerr << ConsolePrompter::AboutFile("dravik-cli", out, out + " already exists; name a new file (nothing was written)")
+                  << "\n";
         return 1;
     }
     std::unique_ptr<RecordingReader::Recording> recording;
@@ -71,7 +63,7 @@ int RecoverCommand::Run(int argc, char** argv) {
         return 1;
     }
     StandaloneDocumentHost host;
-    ConsolePrompter prompter;
+    ConsolePrompter prompter("dravik-cli recover");
     NoFileDialogs dialogs;
     CDravikDoc doc(host, prompter, dialogs, nullptr);
     if (!RecordingRecovery::Recover(*recording, doc, error)) {
@@ -79,5 +71,6 @@ int RecoverCommand::Run(int argc, char** argv) {
         return 1;
     }
     // Saved as Save saves it; the recording goes once the file holds the test.
+    prompter.SetSubject(out);
     return doc.DoSave(out) ? 0 : 1;
 }

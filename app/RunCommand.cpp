@@ -16,6 +16,7 @@
 #include "app/CliFrame.h"
 #include "app/ConsolePrompter.h"
 #include "app/NoFileDialogs.h"
+#include "app/ProgramOptions.h"
 #include "app/RunProgress.h"
 #include "control/CDravikApp.h"
 #include "control/Sampler.h"
@@ -53,27 +54,7 @@ void CatchStopSignals() {
         if (!ExitSignals::LeftIgnored(s)) sigaction(s, &action, nullptr);
 }
 
-constexpr const char* kUsage =
-    "usage: dravik-cli run (--simulate | --device URI) --name N --type TYPE --cells C --capacity AH\n"
-    "                      --amps A --cutoff V [--yes] [--virtual-time | --sim-speed N] [--progress]\n"
-    "                      [--sim-battery TYPE,CELLS,AH] -o OUT.bt1\n";
-
-int Usage(const std::string& error) {
-    std::cerr << "dravik-cli run: " << error << "\n" << kUsage;
-    return 2;
-}
-
-bool ParseNumber(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0';
-}
-
-// A finite number above zero that survives the trip to single precision.
-bool ParsePositive(const std::string& text, double& value) {
-    return ParseNumber(text, value) && std::isfinite(value) && value > 0 && std::isfinite(static_cast<float>(value)) &&
-           static_cast<float>(value) > 0;
-}
+constexpr std::size_t kMaxName = 1023;  // what a line of the test file holds
 
 // Whether a file can be made in the folder of `path` (of the file a link
 // there leads to, which is what the save writes).
@@ -83,9 +64,16 @@ bool FolderWritable(const std::string& path) {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+bool SameLetters(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A short name in any case ("nimh", "lead acid") or the value 0 to 6.
 bool ParseType(const std::string& text, std::int32_t& type) {
     for (std::int32_t t = 0; t < kOfferedBatteryTypes; ++t)
-        if (text == TypeName(t) || text == std::to_string(t)) {
+        if (SameLetters(text, TypeName(t)) || text == std::to_string(t)) {
             type = t;
             return true;
         }
@@ -95,30 +83,29 @@ bool ParseType(const std::string& text, std::int32_t& type) {
 }  // namespace
 
 int RunCommand::Run(int argc, char** argv) {
-    ArgumentParser args({"--device", "--name", "--type", "--cells", "--capacity", "--amps", "--cutoff",
-                         "--sim-battery", "--sim-speed", "-o", "--output"},
-                        {"--simulate", "--yes", "--virtual-time", "--progress"});
+    ArgumentParser args(*ProgramOptions::CliCommand("run"));
+    const auto Usage = [&args](const std::string& error) { return args.UsageError(error); };
     std::string error;
     if (!args.Parse(argc, argv, 2, error)) return Usage(error);
-    if (args.Answered("dravik-cli run", kUsage)) return 0;
+    if (args.Answered()) return 0;
     if (!args.Positional().empty()) return Usage("unexpected argument " + args.Positional().front());
     if (args.Has("--simulate") == args.Has("--device")) return Usage("give either --simulate or --device URI");
-    const std::string out = args.Value("-o", args.Value("--output"));
+    if (!UsbBackend::Check(args.Value("--device", "sim"), error)) return Usage(error);
+    const std::string out = args.Value("--output");
     if (out.empty()) return Usage("-o OUT.bt1 is required");
     for (const char* required : {"--name", "--type", "--cells", "--capacity", "--amps", "--cutoff"})
         if (!args.Has(required)) return Usage(std::string(required) + " is required");
 
     TestSettings settings;
     settings.testName = args.Value("--name");
+    if (settings.testName.empty() || settings.testName.size() > kMaxName)
+        return Usage("--name needs 1 to " + std::to_string(kMaxName) + " bytes");
     if (!ParseType(args.Value("--type"), settings.batteryType))
-        return Usage("--type must be a battery type (\"Lead Acid\", \"NiCd\", ...) or 0 to 6");
-    double cells = 0, capacity = 0, amps = 0, cutoff = 0;
-    if (!ParseNumber(args.Value("--cells"), cells) || cells != static_cast<int>(cells))
-        return Usage("--cells needs a whole number");
-    for (const auto& [option, value] : {std::pair{"--capacity", &capacity}, {"--amps", &amps}, {"--cutoff", &cutoff}})
-        if (!ParsePositive(args.Value(option), *value))
-            return Usage(std::string(option) + " needs a number above zero");
-    settings.cells = static_cast<std::int32_t>(cells);
+        return Usage("--type must be a battery type (\"Lead Acid\", \"NiCd\", ... in any case) or 0 to 6");
+    // In range already: the table's limits hold each of them in single precision.
+    const double capacity = args.Number("--capacity", 0), amps = args.Number("--amps", 0),
+                 cutoff = args.Number("--cutoff", 0);
+    settings.cells = static_cast<std::int32_t>(args.Number("--cells", 0));
     settings.capacityAh = static_cast<float>(capacity);
     settings.testAmps = static_cast<float>(amps);
     settings.cutoffVolts = static_cast<float>(cutoff);
@@ -130,19 +117,27 @@ int RunCommand::Run(int argc, char** argv) {
     if (args.Has("--sim-battery") && !BatteryModel::Parse(args.Value("--sim-battery"), simulator.battery, error))
         return Usage("--sim-battery: " + error);
 
-    if (!FolderWritable(out)) {
-        std::cerr << "dravik-cli run: " << out << ": the folder cannot be written; nothing was started.\n";
-        return 1;
-    }
-
     const bool virtualTime = args.Has("--virtual-time");
-    double speed = 1.0;
+    const double speed = args.Number("--sim-speed", 1.0);
     if (args.Has("--sim-speed")) {
         // A real analyzer's battery runs in real time: only the simulated
         // one can be sped up.
         if (!args.Has("--simulate")) return Usage("--sim-speed only with --simulate");
         if (virtualTime) return Usage("give either --virtual-time or --sim-speed");
-        if (!TimeLapse::ParseSpeed(args.Value("--sim-speed"), speed)) return Usage("--sim-speed needs a factor above 0");
+    }
+
+    // Nothing is switched on for a test whose file could not be saved, or
+    // would replace the tests of another file unasked.
+    std::error_code exists;
+    if (!args.Has("--force") && std::filesystem::exists(std::filesystem::symlink_status(out, exists))) {
+        std::cerr << ConsolePrompter::AboutFile("dravik-cli", out, out + " exists: choose another name or add --force")
+                  << "\n";
+        return 1;
+    }
+    if (!FolderWritable(out)) {
+        std::cerr << ConsolePrompter::AboutFile("dravik-cli", out, "the folder cannot be written; nothing was started.")
+                  << "\n";
+        return 1;
     }
 
     SteadyClock steady;
@@ -156,7 +151,7 @@ int RunCommand::Run(int argc, char** argv) {
     auto backend = UsbBackend::Create(device, clock, simulator, error);
     if (!backend) return Usage(error);
 
-    ConsolePrompter prompter(args.Has("--yes"));
+    ConsolePrompter prompter("dravik-cli run", args.Has("--yes"));
     NoFileDialogs dialogs;
     QtSettingsStore store;  // the user's preferences (lab offset, limits); nothing is written back
     // The system bus needs an application object.
@@ -217,6 +212,7 @@ int RunCommand::Run(int argc, char** argv) {
     // the message says how to get the test back.
     const TestRecording* recording = doc.RecordingOf(doc.Current());
     const std::string id = recording ? recording->Id() : std::string();
+    prompter.SetSubject(out);
     if (!doc.DoSave(out)) {
         if (!id.empty())
             std::cerr << "dravik-cli run: the test could not be saved; its samples are kept. Recover them with:\n"

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/ArgumentParser.h"
+#include "app/ProgramOptions.h"
+#include "app/StandardOutput.h"
 #include "data/recording/TestRecording.h"
 #include "platform/time/SteadyClock.h"
 #include "platform/unattended/GuardianNote.h"
@@ -26,18 +28,6 @@
 #include "platform/usb/UsbBackend.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: dravik-guard --link FD [--device URI] [--serial N] [--ident \"5A A5 3C C3\"]\n"
-    "                    [--run-on SECONDS] [--watchdog SECONDS] [--system-guardian PATH]\n"
-    "       dravik-guard --system [--listen PATH]\n"
-    "started by dravik and dravik-cli run while a test runs; FD is its end of their link.\n"
-    "--system: the system guardian, started by systemd (or on PATH)\n";
-
-int Usage(const std::string& error) {
-    std::cerr << "dravik-guard: " << error << "\n" << kUsage;
-    return 2;
-}
 
 // Nothing of the parent's stays open here but the link: an inherited lock
 // or device would outlive the parent in this process.
@@ -51,12 +41,6 @@ void CloseInheritedFiles(int keep) {
         closedir(fds);
     }
     for (const int fd : open) ::close(fd);
-}
-
-bool Number(const std::string& text, long lowest, long highest, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && *end == '\0' && value >= lowest && value <= highest;
 }
 
 int SystemGuardianMain(const ArgumentParser& args) {
@@ -76,29 +60,25 @@ int SystemGuardianMain(const ArgumentParser& args) {
     return SystemGuardian(listener).Run();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    ArgumentParser args({"--link", "--device", "--serial", "--ident", "--run-on", "--watchdog", "--system-guardian",
-                         "--listen"},
-                        {"--system"});
+int Guard(int argc, char** argv) {
+    ArgumentParser args(ProgramOptions::Guardian());
+    const auto Usage = [&args](const std::string& error) { return args.UsageError(error); };
     std::string error;
     if (!args.Parse(argc, argv, 1, error)) return Usage(error);
-    if (args.Answered("dravik-guard", kUsage)) return 0;
+    if (args.Answered()) return 0;
+    if (!args.Positional().empty()) return Usage("unexpected argument " + args.Positional().front());
     if (args.Has("--system")) return args.Has("--link") ? Usage("--system takes no --link") : SystemGuardianMain(args);
     if (args.Has("--listen")) return Usage("--listen only with --system");
-    long link = 0, serial = 0, watchdog = 15;
-    if (!Number(args.Value("--link"), 0, 1 << 20, link)) return Usage("--link FD is required");
-    if (args.Has("--serial") && !Number(args.Value("--serial"), 0, 65535, serial))
-        return Usage("--serial needs the analyzer's serial number");
-    if (args.Has("--watchdog") && !Number(args.Value("--watchdog"), ProgramWatch::kFewestWatchdogSeconds,
-                                          ProgramWatch::kMostWatchdogSeconds, watchdog))
-        return Usage("--watchdog needs 5 to 300 seconds");
+    if (!args.Has("--link")) return Usage("--link FD is required");
+    // In range already, as the table says.
+    const auto link = static_cast<long>(args.Number("--link", 0));
+    const auto serial = static_cast<long>(args.Number("--serial", 0));
+    const auto watchdog = static_cast<long>(args.Number("--watchdog", 15));
     GuardianTakeover::Options options;
     if (args.Has("--ident") && !DeviceIdentity::ParseIdentificationBytes(args.Value("--ident"), options.ident))
         return Usage("--ident needs four hexadecimal bytes");
-    if (args.Has("--run-on")) options.runOnSeconds = std::atoi(args.Value("--run-on").c_str());
-    if (options.runOnSeconds < 0) options.runOnSeconds = 0;
+    options.runOnSeconds = static_cast<int>(args.Number("--run-on", options.runOnSeconds));
+    if (!UsbBackend::Check(args.Value("--device", "usb"), error)) return Usage(error);
 
     // The terminal's signals and the shutdown's SIGTERM are for the program;
     // the guardian goes only when its program has gone.
@@ -148,4 +128,11 @@ int main(int argc, char** argv) {
     if (!off) return 1;
     takeover.EndRunOn();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    StandardOutput::Install();
+    return StandardOutput::Finish("dravik-guard", Guard(argc, argv));
 }

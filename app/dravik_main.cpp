@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/DravikCommandLine.h"
+#include "app/StandardOutput.h"
 #include "control/AppMessages.h"
 #include "control/CDravikApp.h"
 #include "data/AppStrings.h"
@@ -34,21 +35,15 @@
 #include "platform/usb/DeviceChangeMonitor.h"
 #include "platform/usb/UsbBackend.h"
 
-int main(int argc, char** argv) {
-    // Answered before the toolkit starts, so that it works without a display.
-    if (DravikCommandLine::Answered(argc, argv)) return 0;
+namespace {
+
+int Run(int argc, char** argv, const DravikCommandLine& commandLine) {
     QApplication application(argc, argv);
     // Dates in the user's language; numbers in files and boxes with a period.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(AppStrings::kAppTitle);
     QApplication::setWindowIcon(QIcon(":/icons/dravik.svg"));
-
-    DravikCommandLine commandLine;
     std::string error;
-    if (!commandLine.Parse(argc, argv, error)) {
-        std::cerr << "dravik: " << error << "\n" << DravikCommandLine::kUsage;
-        return 2;
-    }
 
     // One instance per user: a second one says so and ends, touching nothing.
     InstanceLock lock(InstanceLock::kName);
@@ -124,3 +119,16 @@ int main(int argc, char** argv) {
     FirstPaint::Then(&frame.ChartView(), [&app] { app.ConnectDevice(); });
     return application.exec();
 }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    StandardOutput::Install();
+    // Before the toolkit starts, so that help, the version and a usage error
+    // need no display.
+    DravikCommandLine commandLine;
+    if (!commandLine.Parse(argc, argv)) return StandardOutput::Finish("dravik", 2);
+    if (commandLine.answered) return StandardOutput::Finish("dravik", 0);
+    return StandardOutput::Finish("dravik", Run(argc, argv, commandLine));
+}
+

@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "app/ArgumentParser.h"
+#include "app/ProgramOptions.h"
+#include "app/StandardOutput.h"
 #include "platform/time/SteadyClock.h"
 #include "sim/SimulatedAnalyzer.h"
 #include "sim/SimulatorServer.h"
@@ -15,25 +17,12 @@ void OnSignal(int) {
     if (g_server) g_server->Stop();
 }
 
-constexpr const char* kUsage =
-    "usage: dravik-sim --listen unix:PATH [--battery TYPE,CELLS,AH] [--speed N]\n"
-    "                  [--faults LIST] [--product TEXT] [--second-id TEXT] [--legacy]\n"
-    "                  [--no-probe]\n"
-    "faults: checksum=N,stale=N,zero=N,short=N,noanswer=N,unplug=N,nofan\n";
-
-int Usage(const std::string& error) {
-    std::cerr << "dravik-sim: " << error << "\n" << kUsage;
-    return 2;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    ArgumentParser args({"--listen", "--battery", "--speed", "--faults", "--product", "--second-id"},
-                        {"--legacy", "--no-probe"});
+int Serve(int argc, char** argv) {
+    ArgumentParser args(ProgramOptions::Simulator());
+    const auto Usage = [&args](const std::string& error) { return args.UsageError(error); };
     std::string error;
     if (!args.Parse(argc, argv, 1, error)) return Usage(error);
-    if (args.Answered("dravik-sim", kUsage)) return 0;
+    if (args.Answered()) return 0;
     if (!args.Positional().empty()) return Usage("unexpected argument " + args.Positional().front());
     const std::string listen = args.Value("--listen");
     if (listen.rfind("unix:", 0) != 0 || listen.size() <= 5) return Usage("--listen unix:PATH is required");
@@ -43,13 +32,7 @@ int main(int argc, char** argv) {
         return Usage("--battery: " + error);
     if (args.Has("--faults") && !FaultPlan::Parse(args.Value("--faults"), options.faults, error))
         return Usage("--faults: " + error);
-    if (args.Has("--speed")) {
-        char* end = nullptr;
-        const std::string text = args.Value("--speed");
-        options.speed = std::strtod(text.c_str(), &end);
-        if (end == text.c_str() || *end != '\0' || !(options.speed > 0) || options.speed > 1e6)
-            return Usage("--speed needs a factor above 0");
-    }
+    options.speed = args.Number("--speed", options.speed);
     if (args.Has("--legacy")) options.calibration = SimCalibration::Legacy();
     if (args.Has("--no-probe")) options.probeConnected = false;
     options.product = args.Value("--product", options.product);
@@ -70,4 +53,11 @@ int main(int argc, char** argv) {
     server.Run();
     g_server = nullptr;
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    StandardOutput::Install();
+    return StandardOutput::Finish("dravik-sim", Serve(argc, argv));
 }

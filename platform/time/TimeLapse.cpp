@@ -12,14 +12,6 @@ TimeLapse::TimeLapse(Clock& host, double speed)
       m_nHostStartMs(host.ElapsedMs()),
       m_clock(host.ElapsedMs(), host.WallSeconds()) {}
 
-bool TimeLapse::ParseSpeed(const std::string& text, double& speed) {
-    char* end = nullptr;
-    const double parsed = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(parsed > 0) || !(parsed <= kMaxSpeed)) return false;
-    speed = parsed;
-    return true;
-}
-
 std::int64_t TimeLapse::HostMsOfTick(std::int64_t tick) const {
     return m_nHostStartMs + static_cast<std::int64_t>(std::ceil(tick * Sampler::kTickMs / m_dSpeed));
 }

@@ -11,12 +11,10 @@
 // ticks come N times as often. A real analyzer is never sped up.
 class TimeLapse {
 public:
+    // The largest factor --sim-speed takes.
     static constexpr double kMaxSpeed = 1e6;
 
     TimeLapse(Clock& host, double speed);
-
-    // A factor as --sim-speed takes it: a number above 0, kMaxSpeed at most.
-    static bool ParseSpeed(const std::string& text, double& speed);
 
     // The clock the program and the simulated analyzer run on.
     Clock& ProgramClock() { return m_clock; }

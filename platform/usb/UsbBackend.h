@@ -17,6 +17,9 @@ class UsbBackend {
 public:
     enum class Kind { Usb, Simulator, Socket };
 
+    // Whether the URI names a transport, before anything is made or opened;
+    // false with `error` set when it does not.
+    static bool Check(const std::string& uri, std::string& error);
     // Null, with `error` set, when the URI names no transport.
     static std::unique_ptr<UsbBackend> Create(const std::string& uri, Clock& clock,
                                               const SimulatedAnalyzer::Options& simulator,

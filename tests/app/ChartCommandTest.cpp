@@ -104,7 +104,7 @@ TEST(ChartCommand, RefusesWhatItCannotDo) {
     WriteFile(bad, "not a test file");
     const auto damaged = ChildProcess::Run({DRAVIK_CLI_PATH, "chart", bad, "-o", folder.File("x.png")});
     EXPECT_EQ(damaged.exitCode, 1);
-    EXPECT_EQ(damaged.err, "Unexpected file format.\n");
+    EXPECT_EQ(damaged.err, "dravik-cli: " + bad + ": Unexpected file format.\n");
     EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "chart", bad, "-o", folder.File("x.gif")}).exitCode, 2);
     EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "chart", bad, "-o", folder.File("x.png"), "--size", "9x9"}).exitCode,
               2);

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "app/BuildInfo.h"
 #include "app/JsonWriter.h"
+#include "app/ProgramOptions.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunFiles.h"
 
 namespace {
 
@@ -73,6 +81,118 @@ TEST(CommandLine, TheWindowSpeedsUpOnlyTheSimulator) {
     }
 }
 
+const std::vector<std::string> kNoDisplay = {"QT_QPA_PLATFORM=xcb", "DISPLAY=", "WAYLAND_DISPLAY="};
+
+// Every option of a program or command has its line in its --help, the
+// same table the parser and the shell completion go by.
+TEST(CommandLine, EachHelpListsEveryOption) {
+    std::vector<std::pair<std::vector<std::string>, const CommandSpec*>> cases = {
+        {{DRAVIK_GUI_PATH, "--help"}, &ProgramOptions::Window()},
+        {{DRAVIK_SIM_PATH, "--help"}, &ProgramOptions::Simulator()},
+        {{DRAVIK_GUARD_PATH, "--help"}, &ProgramOptions::Guardian()},
+    };
+    for (const CommandSpec& command : ProgramOptions::CliCommands())
+        cases.push_back({{DRAVIK_CLI_PATH, ProgramOptions::CommandName(command), "--help"}, &command});
+    for (const auto& [argv, spec] : cases) {
+        const auto result = ChildProcess::Run(argv, kNoDisplay);
+        ASSERT_EQ(result.exitCode, 0) << spec->program;
+        for (const OptionSpec& option : spec->options) {
+            const std::string line = option.name + (option.TakesValue() ? " " + option.value : "");
+            const auto at = result.out.find(line + " ");
+            ASSERT_NE(at, std::string::npos) << spec->program << " lacks " << line << "\n" << result.out;
+            EXPECT_NE(result.out.find(option.help, at), std::string::npos) << spec->program << " " << option.name;
+        }
+        EXPECT_NE(result.out.find("\n  -h, --help "), std::string::npos) << spec->program;
+    }
+    const auto cli = ChildProcess::Run({DRAVIK_CLI_PATH, "--help"});
+    for (const CommandSpec& command : ProgramOptions::CliCommands())
+        EXPECT_NE(cli.out.find("\n  " + ProgramOptions::CommandName(command) + " "), std::string::npos) << command.program;
+}
+
+// "--" ends the options: a file whose name begins with a dash is a file,
+// and so is one called --help.
+TEST(CommandLine, DoubleDashEndsTheOptions) {
+    TempFolder folder;
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    WriteFile("-x.bt1", FileOf({MakeRun("Dash")}));
+    const auto dashed = ChildProcess::Run({DRAVIK_CLI_PATH, "info", "--", "-x.bt1"});
+    const auto option = ChildProcess::Run({DRAVIK_CLI_PATH, "info", "-x.bt1"});
+    const auto help = ChildProcess::Run({DRAVIK_CLI_PATH, "info", "--", "--help"});
+    const auto chart = ChildProcess::Run({DRAVIK_CLI_PATH, "chart", "-o", "c.png", "--", "-x.bt1"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(dashed.exitCode, 0) << dashed.err;
+    EXPECT_NE(dashed.out.find("\"name\":\"Dash\""), std::string::npos);
+    EXPECT_EQ(option.exitCode, 2);
+    EXPECT_NE(option.err.find("unknown option -x.bt1"), std::string::npos) << option.err;
+    EXPECT_EQ(help.exitCode, 1);
+    EXPECT_EQ(help.out, "");
+    EXPECT_EQ(help.err, "dravik-cli: --help was not found.\n");
+    EXPECT_EQ(chart.exitCode, 0) << chart.err;
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "c.png"));
+}
+
+// Output that could not be written is no success: a script that sends it to
+// a full disk gets exit status 1 and the reason.
+TEST(CommandLine, AFailedWriteToStandardOutputIsAnError) {
+    TempFolder folder;
+    const std::string file = folder.File("t.bt1");
+    WriteFile(file, FileOf({MakeRun("T", {{1, 5.0}})}));
+    const std::vector<std::vector<std::string>> commands = {
+        {DRAVIK_CLI_PATH, "info", file},
+        {DRAVIK_CLI_PATH, "--help"},
+        {DRAVIK_CLI_PATH, "run", "--help"},
+        {DRAVIK_CLI_PATH, "recover"},
+        {DRAVIK_CLI_PATH, "probe", "--device", "sim"},
+        {DRAVIK_CLI_PATH, "monitor", "--device", "sim", "--seconds", "1"},
+        {DRAVIK_GUI_PATH, "--help"},
+        {DRAVIK_SIM_PATH, "--version"},
+        {DRAVIK_GUARD_PATH, "--help"},
+    };
+    for (const auto& command : commands) {
+        std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+        argv.insert(argv.end(), command.begin(), command.end());
+        const auto result = ChildProcess::Run(argv, kNoDisplay);
+        EXPECT_EQ(result.exitCode, 1) << command[1];
+        EXPECT_TRUE(result.err.ends_with(": write error: No space left on device\n")) << command[1] << ": " << result.err;
+    }
+}
+
+struct Mistake {
+    std::vector<std::string> argv;
+    std::string message;  // how the first line of standard error begins
+};
+
+// Usage mistakes are exit 2, said with the option and its range, before
+// anything is opened (here an analyzer that is not there, or a display),
+// and the numbers are decimal as written.
+TEST(CommandLine, UsageMistakesComeBeforeAnythingIsOpened) {
+    const std::string nowhere = "unix:/nonexistent/analyzer";
+    const std::vector<Mistake> mistakes = {
+        {{DRAVIK_GUI_PATH, "--bogus"}, "dravik: unknown option --bogus"},
+        {{DRAVIK_GUI_PATH, "--device", "serial:/dev/x"}, "dravik: unknown device \"serial:/dev/x\""},
+        {{DRAVIK_GUI_PATH, "--simulate", "--sim-speed", "0"}, "dravik: --sim-speed needs a number above 0"},
+        {{DRAVIK_GUI_PATH, "--simulate=yes"}, "dravik: option --simulate takes no value"},
+        {{DRAVIK_CLI_PATH, "monitor", "--device", nowhere, "--seconds", "9223372036854775807"},
+         "dravik-cli monitor: --seconds needs a whole number from 1 to 1000000"},
+        {{DRAVIK_CLI_PATH, "monitor", "--device", nowhere, "--seconds", "0x10"},
+         "dravik-cli monitor: --seconds needs a whole number from 1 to 1000000"},
+        {{DRAVIK_CLI_PATH, "monitor", "--device", nowhere, "--seconds", " 5"},
+         "dravik-cli monitor: --seconds needs a whole number from 1 to 1000000"},
+        {{DRAVIK_CLI_PATH, "chart", "t.bt1", "-o", "c.png", "--size", " 100x100"},
+         "dravik-cli chart: --size needs WxH, each a whole number from 50 to 20000"},
+        {{DRAVIK_SIM_PATH, "--listen", "unix:/tmp/x", "--speed", "1e7"},
+         "dravik-sim: --speed needs a number above 0 and at most 1000000"},
+        {{DRAVIK_GUARD_PATH, "--link", "-1"}, "dravik-guard: --link needs a whole number from 0 to 1048576"},
+    };
+    for (const Mistake& m : mistakes) {
+        const auto result = ChildProcess::Run(m.argv, kNoDisplay);
+        EXPECT_EQ(result.exitCode, 2) << m.message;
+        EXPECT_EQ(result.err.rfind(m.message, 0), 0u) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
 // Shortest text that reads back as the same double.
 TEST(JsonWriter, NumbersInShortestRoundTripForm) {
     const std::vector<std::pair<double, std::string>> cases = {
@@ -83,6 +203,17 @@ TEST(JsonWriter, NumbersInShortestRoundTripForm) {
     for (const auto& [value, text] : cases) {
         JsonWriter json;
         json.Double(value);
+        EXPECT_EQ(json.Text(), text);
+    }
+    // Values kept in single precision read as they were typed; a double
+    // that no float holds stays a double.
+    const std::vector<std::pair<double, std::string>> singles = {
+        {static_cast<float>(0.2), "0.2"}, {static_cast<float>(12.8), "12.8"}, {1.35, "1.35"},
+        {static_cast<float>(-0.96), "-0.96"}, {1e300, "1e+300"}, {0, "0"}, {1.0 / 0.0, "null"},
+    };
+    for (const auto& [value, text] : singles) {
+        JsonWriter json;
+        json.Single(value);
         EXPECT_EQ(json.Text(), text);
     }
     JsonWriter ints;

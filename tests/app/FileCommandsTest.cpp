@@ -55,14 +55,28 @@ TEST_F(FileCommands, InfoPrintsEveryField) {
     EXPECT_EQ(t["samples"].toArray(), (QJsonArray{QJsonArray{0, 5.2}, QJsonArray{60, 5.1}}));
 }
 
+// Test Amps and the capacity are kept in single precision: they read as
+// they were typed, not as the float's long double form.
+TEST_F(FileCommands, InfoWritesSinglePrecisionValuesAsTyped) {
+    TestRun run = DescribedRun("T1", {{1, 5.2}});
+    run.testAmps = static_cast<float>(0.3);
+    run.profile.capacityAh = static_cast<float>(0.2);
+    const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "info", Write("t.bt1", FileOf({run}))});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("\"testAmps\":0.3,"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\"capacityAh\":0.2,"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\"voltsPerCell\":1.35,"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("[1,5.2]"), std::string::npos) << result.out;
+}
+
 TEST_F(FileCommands, InfoRefusesWhatIsNotATestFile) {
     const auto bad = ChildProcess::Run({DRAVIK_CLI_PATH, "info", Write("x.bt1", "hello, world")});
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_EQ(bad.err, "Unexpected file format.\n");
+    EXPECT_EQ(bad.err, "dravik-cli: " + folder.File("x.bt1") + ": Unexpected file format.\n");
     EXPECT_TRUE(bad.out.empty());
     const auto missing = ChildProcess::Run({DRAVIK_CLI_PATH, "info", folder.File("none.bt1")});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, folder.File("none.bt1") + " was not found.\n");
+    EXPECT_EQ(missing.err, "dravik-cli: " + folder.File("none.bt1") + " was not found.\n");
     EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "info"}).exitCode, 2);
 }
 
@@ -84,9 +98,18 @@ TEST_F(FileCommands, ExportWritesWhatTheExportCommandWrites) {
     const auto damaged = ChildProcess::Run(
         {DRAVIK_CLI_PATH, "export", a, Write("bad.bt1", "\x02"), "-o", folder.File("no.csv")});
     EXPECT_EQ(damaged.exitCode, 1);
-    EXPECT_EQ(damaged.err, "Unexpected file format.\n");
+    EXPECT_EQ(damaged.err, "dravik-cli: " + folder.File("bad.bt1") + ": Unexpected file format.\n");
     EXPECT_FALSE(std::filesystem::exists(folder.File("no.csv")));
     EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "export", a, "-o", folder.File("x.pdf")}).exitCode, 2);
+
+    // Files without tests would give an empty export that passes for one.
+    for (const std::string out : {"empty.csv", "empty.txt"}) {
+        const auto none = ChildProcess::Run(
+            {DRAVIK_CLI_PATH, "export", Write("none.bt1", FileOf({})), Write("zero.bt1", ""), "-o", folder.File(out)});
+        EXPECT_EQ(none.exitCode, 1) << out;
+        EXPECT_EQ(none.err, "dravik-cli: " + folder.File(out) + ": the test files hold no tests; nothing was written\n");
+        EXPECT_FALSE(std::filesystem::exists(folder.File(out)));
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QImage>
 
+#include <filesystem>
+
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
@@ -51,6 +53,41 @@ std::vector<TestRun> Tests(int n) {
     return runs;
 }
 
+// On a disk that fills up (here a file-size limit of 4 KiB, which cuts a
+// write short as a full disk does) an image or a PDF is written whole or not
+// at all: exit 1 with the reason, no cut file, and an earlier file kept.
+TEST(PrintCommands, OutputIsWrittenWholeOrNotAtAll) {
+    TempFolder folder;
+    const std::string tests = folder.File("many.bt1");
+    WriteFile(tests, FileOf(Tests(40)));
+    const std::vector<std::vector<std::string>> commands = {
+        {"chart", tests, "-o", folder.File("chart.png"), "--size", "2000x1500"},
+        {"chart", tests, "-o", folder.File("chart.pdf")},
+        {"labels", tests, "-o", folder.File("labels.pdf")},
+    };
+    for (const auto& command : commands) {
+        const std::string& out = command[3];
+        std::vector<std::string> argv = {"/bin/bash", "-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\"", DRAVIK_CLI_PATH};
+        argv.insert(argv.end(), command.begin(), command.end());
+        const auto limited = ChildProcess::Run(argv);
+        EXPECT_EQ(limited.exitCode, 1) << out;
+        EXPECT_EQ(limited.err, "dravik-cli: " + out + ": Disk full while accessing " + out + ".\n");
+        EXPECT_FALSE(std::filesystem::exists(out)) << out;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "a temporary file stayed";
+
+        WriteFile(out, "earlier");
+        EXPECT_EQ(ChildProcess::Run(argv).exitCode, 1);
+        EXPECT_EQ(ReadFile(out), "earlier");
+        std::filesystem::remove(out);
+        std::vector<std::string> whole = {DRAVIK_CLI_PATH};
+        whole.insert(whole.end(), command.begin(), command.end());
+        const auto written = ChildProcess::Run(whole);
+        EXPECT_EQ(written.exitCode, 0) << written.err;
+        EXPECT_GT(std::filesystem::file_size(out), 4096u) << out;
+        std::filesystem::remove(out);
+    }
+}
+
 TEST(PrintCommands, ChartPdfIsTheFramedChartWithDetails) {
     TempFolder folder;
     WriteFile(folder.File("five.bt1"), FileOf(Tests(5)));
@@ -91,7 +128,7 @@ TEST(PrintCommands, LabelsPdfHasSheetsOfThirty) {
     const auto stopped = ChildProcess::Run({DRAVIK_CLI_PATH, "labels", folder.File("many.bt1"), folder.File("bad.bt1"),
                                             "-o", none});
     EXPECT_EQ(stopped.exitCode, 1);
-    EXPECT_EQ(stopped.err, "Unexpected file format.\n");
+    EXPECT_EQ(stopped.err, "dravik-cli: " + folder.File("bad.bt1") + ": Unexpected file format.\n");
     EXPECT_FALSE(std::filesystem::exists(none));  // no half job left behind
 }
 

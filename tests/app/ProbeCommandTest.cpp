@@ -5,8 +5,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SimServerProcess.h"
@@ -36,6 +38,10 @@ TEST(ProbeCommand, InProcessSimulatorPrintsTheContract) {
                             "probeCount", "outputs"})
         EXPECT_TRUE(keys.contains(key)) << key;
     EXPECT_EQ(o["calibDate"].toString(), "17-Mar-2019 14:07 GMT");
+    // An idle analyzer decodes a small negative current; shown as the
+    // readout panel shows it, with the decoded value beside it.
+    EXPECT_EQ(o["amps"].toDouble(), 0.0);
+    EXPECT_LT(o["rawAmps"].toDouble(), 0.0);
     EXPECT_TRUE(o["daCurrentMode"].toBool());
     EXPECT_EQ(o["range"].toInt(), 2);
     EXPECT_NEAR(o["volts"].toDouble(), 12.8, 0.1);
@@ -95,6 +101,45 @@ TEST(ProbeCommand, IdentificationBytesComeFromTheSettings) {
                                           {"XDG_CONFIG_HOME=" + config.Path().string()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "{\"openStatus\":8}\n");
+}
+
+// monitor opens the analyzer with the same identification bytes as probe.
+TEST(MonitorCommand, IdentificationBytesComeFromTheSettings) {
+    const std::string path = SocketPath("mident");
+    SimServerProcess sim({"--listen", "unix:" + path});
+    TempFolder config;
+    std::filesystem::create_directories(config.Path() / "Fennmoor");
+    std::ofstream(config.Path() / "Fennmoor" / "Fennmoor - Ardan.conf") << "[Device]\nIdentBytes=01 02 03 04\n";
+    const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "monitor", "--device", "unix:" + path, "--seconds", "1"},
+                                          {"XDG_CONFIG_HOME=" + config.Path().string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("open status 8"), std::string::npos) << result.err;
+}
+
+// An analyzer that stops answering: the seconds asked for are kept to, a
+// line without a fresh reading says so, and the polls that failed make it
+// exit 1.
+TEST(MonitorCommand, RunsByTheClockAndMarksStaleReadings) {
+    const std::string path = SocketPath("mstale");
+    SimServerProcess sim({"--listen", "unix:" + path, "--faults", "noanswer=8"});
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "monitor", "--device", "unix:" + path, "--seconds", "3"});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_LT(seconds, 6.0);  // each unanswered poll waits a timeout: 30 of them took 25 s
+    std::vector<std::string> lines;
+    std::istringstream out(result.out);
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << result.out;
+    EXPECT_EQ(lines[0].find("(no fresh reading)"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[2].rfind("  3s ", 0), 0u) << lines[2];
+    EXPECT_TRUE(lines[2].ends_with("(no fresh reading)")) << lines[2];
+    EXPECT_NE(result.err.find("polls got no answer"), std::string::npos) << result.err;
+
+    const auto healthy = ChildProcess::Run({DRAVIK_CLI_PATH, "monitor", "--device", "sim", "--seconds", "2"});
+    EXPECT_EQ(healthy.exitCode, 0) << healthy.err;
+    EXPECT_EQ(healthy.out.find("fresh"), std::string::npos) << healthy.out;
 }
 
 TEST(ProbeCommand, NoAnalyzerOnUsb) {

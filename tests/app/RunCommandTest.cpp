@@ -93,12 +93,6 @@ TEST_F(RunCommand, ProgressAsJsonLines) {
 }
 
 TEST_F(RunCommand, RefusalsExitWithTheirMessage) {
-    auto cells = Run({"--simulate", "--virtual-time"});
-    cells[7] = "0";
-    const auto zero = ChildProcess::Run(cells, Env());
-    EXPECT_EQ(zero.exitCode, 1);
-    EXPECT_EQ(zero.err, "Please enter an integer between 1 and 99.\n");
-
     auto peak = Run({"--simulate", "--virtual-time"});
     peak[11] = "10.5";
     const auto no = ChildProcess::Run(peak, Env());
@@ -109,16 +103,13 @@ TEST_F(RunCommand, RefusalsExitWithTheirMessage) {
     peak.push_back("--yes");
     EXPECT_EQ(ChildProcess::Run(peak, Env()).exitCode, 0);
 
-    const auto gone = ChildProcess::Run(Run({"--device", "unix:" + folder.File("nobody.sock")}), Env());
+    const auto gone = ChildProcess::Run(Run({"--device", "unix:" + folder.File("nobody.sock"), "--force"}), Env());
     EXPECT_EQ(gone.exitCode, 1);
     EXPECT_EQ(gone.err, "dravik-cli run: Device not found\n");
 }
 
 TEST_F(RunCommand, UsageErrors) {
     EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "run", "--simulate"}, Env()).exitCode, 2);
-    auto type = Run({"--simulate"});
-    type[5] = "Mercury";
-    EXPECT_EQ(ChildProcess::Run(type, Env()).exitCode, 2);
     EXPECT_EQ(ChildProcess::Run(Run({"--simulate", "--device", "sim"}), Env()).exitCode, 2);
     EXPECT_EQ(ChildProcess::Run(Run({"--simulate", "--sim-battery", "NiMH,4"}), Env()).exitCode, 2);
 }
@@ -132,28 +123,38 @@ struct BadNumber {
 
 class RunNumbers : public RunCommand, public ::testing::WithParamInterface<BadNumber> {};
 
-// Numbers that are no numbers, or not above zero, would command a wrong
-// current or start a test that never stops.
+// Numbers that are no numbers, or out of their range, would command a wrong
+// current or start a test that never stops; a name the file cannot hold
+// would be cut. Each is a usage error naming the option and its range,
+// before the analyzer is opened.
 TEST_P(RunNumbers, AreUsageErrorsNamingTheOption) {
     auto argv = Run({"--simulate", "--virtual-time"});
     argv[GetParam().at] = GetParam().value;
     const auto result = ChildProcess::Run(argv, Env());
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err.rfind(std::string("dravik-cli run: ") + GetParam().message + "\n", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.rfind(std::string("dravik-cli run: ") + GetParam().message, 0), 0u) << result.err;
     EXPECT_FALSE(std::filesystem::exists(Out()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunNumbers,
-    ::testing::Values(BadNumber{"AmpsNaN", 11, "nan", "--amps needs a number above zero"},
-                      BadNumber{"AmpsInfinite", 11, "inf", "--amps needs a number above zero"},
-                      BadNumber{"AmpsTooBigForAFloat", 11, "1e39", "--amps needs a number above zero"},
-                      BadNumber{"AmpsZero", 11, "0", "--amps needs a number above zero"},
-                      BadNumber{"AmpsNegative", 11, "-1", "--amps needs a number above zero"},
-                      BadNumber{"CutoffNaN", 13, "nan", "--cutoff needs a number above zero"},
-                      BadNumber{"CutoffNegative", 13, "-5", "--cutoff needs a number above zero"},
-                      BadNumber{"CapacityNaN", 9, "nan", "--capacity needs a number above zero"},
-                      BadNumber{"CapacityZero", 9, "0", "--capacity needs a number above zero"}),
+    ::testing::Values(BadNumber{"AmpsNaN", 11, "nan", "--amps needs a number above 0 and at most 1000"},
+                      BadNumber{"AmpsInfinite", 11, "inf", "--amps needs a number above 0 and at most 1000"},
+                      BadNumber{"AmpsTooBigForAFloat", 11, "1e39", "--amps needs a number above 0 and at most 1000"},
+                      BadNumber{"AmpsZero", 11, "0", "--amps needs a number above 0 and at most 1000"},
+                      BadNumber{"AmpsNegative", 11, "-1", "--amps needs a number above 0 and at most 1000"},
+                      BadNumber{"AmpsBlankPadded", 11, " 1", "--amps needs a number above 0 and at most 1000"},
+                      BadNumber{"AmpsWithPlus", 11, "+1", "--amps needs a number above 0 and at most 1000"},
+                      BadNumber{"CutoffNaN", 13, "nan", "--cutoff needs a number above 0 and at most 1000"},
+                      BadNumber{"CutoffNegative", 13, "-5", "--cutoff needs a number above 0 and at most 1000"},
+                      BadNumber{"CapacityHex", 9, "0x10", "--capacity needs a number above 0 and at most 10000"},
+                      BadNumber{"CapacityZero", 9, "0", "--capacity needs a number above 0 and at most 10000"},
+                      BadNumber{"CellsZero", 7, "0", "--cells needs a whole number from 1 to 99"},
+                      BadNumber{"CellsHuge", 7, "1e20", "--cells needs a whole number from 1 to 99"},
+                      BadNumber{"CellsBeyondAnyType", 7, "99999999999999999999", "--cells needs a whole number from 1 to 99"},
+                      BadNumber{"CellsNaN", 7, "nan", "--cells needs a whole number from 1 to 99"},
+                      BadNumber{"NameEmpty", 3, "", "--name needs 1 to 1023 bytes"},
+                      BadNumber{"TypeUnknown", 5, "Mercury", "--type must be a battery type"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A time lapse on the simulated battery: the program's clock runs as fast as
@@ -180,8 +181,26 @@ TEST_F(RunCommand, AnOutputFolderThatCannotBeWrittenStartsNothing) {
     argv[15] = folder.File("missing/out.bt1");
     const auto result = ChildProcess::Run(argv, Env());
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "dravik-cli run: " + argv[15] + ": the folder cannot be written; nothing was started.\n");
+    EXPECT_EQ(result.err, "dravik-cli: " + argv[15] + ": the folder cannot be written; nothing was started.\n");
     EXPECT_EQ(Recordings().size(), 0);
+}
+
+// The tests of an earlier file are not replaced unasked: an existing -o is
+// refused before anything is switched on, unless --force.
+TEST_F(RunCommand, AnExistingOutputFileNeedsForce) {
+    WriteFile(Out(), "earlier tests");
+    auto argv = Run({"--simulate", "--virtual-time"});
+    argv[5] = "nimh";  // a type in any case
+    const auto refused = ChildProcess::Run(argv, Env());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "dravik-cli: " + Out() + " exists: choose another name or add --force\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(ReadFile(Out()), "earlier tests");
+    EXPECT_EQ(Recordings().size(), 0);
+    argv.push_back("--force");
+    const auto forced = ChildProcess::Run(argv, Env());
+    ASSERT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(InfoOf(Out())["profile"].toObject()["type"].toInt(), 2);
 }
 
 // A final save that fails loses nothing: the recording stays, and the
@@ -206,7 +225,7 @@ TEST_F(RunCommand, AFailedFinalSaveKeepsTheRecording) {
     WriteFile(folder.File("taken.bt1"), "other tests");
     const auto refused = ChildProcess::Run({DRAVIK_CLI_PATH, "recover", id, "-o", folder.File("taken.bt1")}, Env());
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "dravik-cli recover: " + folder.File("taken.bt1") +
+    EXPECT_EQ(refused.err, "dravik-cli: " + folder.File("taken.bt1") +
                                " already exists; name a new file (nothing was written)\n");
     EXPECT_EQ(ReadFile(folder.File("taken.bt1")), "other tests");
     EXPECT_EQ(Recordings().size(), 1);
