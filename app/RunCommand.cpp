@@ -35,6 +35,7 @@
 #include "platform/unattended/UnattendedSafety.h"
 #include "platform/usb/DeviceChangeMonitor.h"
 #include "platform/usb/UsbBackend.h"
+#include "sim/BatteryModel.h"
 
 namespace {
 
@@ -64,20 +65,12 @@ bool FolderWritable(const std::string& path) {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-bool SameLetters(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // A short name in any case ("nimh", "lead acid") or the value 0 to 6.
 bool ParseType(const std::string& text, std::int32_t& type) {
-    for (std::int32_t t = 0; t < kOfferedBatteryTypes; ++t)
-        if (SameLetters(text, TypeName(t)) || text == std::to_string(t)) {
-            type = t;
-            return true;
-        }
-    return false;
+    int parsed = -1;
+    if (!BatteryModel::ParseType(text, parsed) || parsed >= kOfferedBatteryTypes) return false;
+    type = parsed;
+    return true;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <cctype>
+#include <charconv>
 
 namespace {
 
@@ -27,6 +28,14 @@ constexpr std::array<Chemistry, 8> kChemistries = {{
     {"Other", {1.58, 1.45, 1.28, 1.16, 1.09, 1.03, 0.95, 0.70, 0.20}, 0.30},
 }};
 
+// Battery types are named in any case: "nimh" is "NiMH".
+bool SameLetters(const std::string& a, const char* b) {
+    const std::string other = b;
+    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 const Chemistry& ChemistryOf(int type) {
     return kChemistries[type >= 0 && type < 8 ? type : 7];
 }
@@ -36,6 +45,17 @@ const Chemistry& ChemistryOf(int type) {
 BatteryModel::BatteryModel(int type, int cells, double capacityAh)
     : m_nType(type), m_nCells(cells), m_dCapacityAh(capacityAh) {}
 
+bool BatteryModel::ParseType(const std::string& text, int& type) {
+    for (int i = 0; i < 7; ++i)
+        if (SameLetters(text, kChemistries[i].name)) {
+            type = i;
+            return true;
+        }
+    if (text.size() != 1 || text[0] < '0' || text[0] > '7') return false;
+    type = text[0] - '0';
+    return true;
+}
+
 bool BatteryModel::Parse(const std::string& text, BatteryModel& out, std::string& error) {
     const auto first = text.find(',');
     const auto second = first == std::string::npos ? first : text.find(',', first + 1);
@@ -43,29 +63,28 @@ bool BatteryModel::Parse(const std::string& text, BatteryModel& out, std::string
         error = "expected TYPE,CELLS,AH";
         return false;
     }
+    // Numbers as written: no blanks, signs of plus or hexadecimal.
+    const auto whole = [](const std::string& field, long& value) {
+        const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
+        return !field.empty() && result.ec == std::errc() && result.ptr == field.data() + field.size();
+    };
     const std::string type = text.substr(0, first);
     int value = -1;
-    for (int i = 0; i < 7; ++i)
-        if (type == kChemistries[i].name) value = i;
-    char* end = nullptr;
-    if (value < 0) {
-        const long number = std::strtol(type.c_str(), &end, 10);
-        if (end != type.c_str() && *end == '\0' && number >= 0 && number <= 7) value = int(number);
-    }
-    if (value < 0) {
+    if (!ParseType(type, value)) {
         error = "unknown battery type \"" + type + "\"";
         return false;
     }
-    const std::string cellsText = text.substr(first + 1, second - first - 1);
-    const long cells = std::strtol(cellsText.c_str(), &end, 10);
-    if (end == cellsText.c_str() || *end != '\0' || cells < 1 || cells > 99) {
+    long cells = 0;
+    if (!whole(text.substr(first + 1, second - first - 1), cells) || cells < 1 || cells > 99) {
         error = "cells must be a whole number from 1 to 99";
         return false;
     }
     const std::string ahText = text.substr(second + 1);
-    const double ah = std::strtod(ahText.c_str(), &end);
-    if (end == ahText.c_str() || *end != '\0' || !(ah > 0.0) || ah > 1000.0) {
-        error = "capacity must be a number of amp-hours above 0";
+    double ah = 0;
+    const auto parsed = std::from_chars(ahText.data(), ahText.data() + ahText.size(), ah);
+    if (ahText.empty() || ahText[0] < '0' || ahText[0] > '9' || parsed.ec != std::errc() ||
+        parsed.ptr != ahText.data() + ahText.size() || !(ah > 0.0) || ah > 1000.0) {
+        error = "capacity must be a number of amp-hours above 0 and at most 1000";
         return false;
     }
     out = BatteryModel(value, int(cells), ah);

@@ -9,8 +9,11 @@ public:
     // Chemistry values follow the program's battery type numbers (0 to 7).
     BatteryModel(int type = 0, int cells = 6, double capacityAh = 7.0);
 
-    // "TYPE,CELLS,AH", TYPE a short name ("NiMH", "Lead Acid") or a number.
+    // "TYPE,CELLS,AH", TYPE as ParseType takes it.
     static bool Parse(const std::string& text, BatteryModel& out, std::string& error);
+    // A battery type's short name in any case ("nimh", "Lead Acid") or its
+    // number, 0 to 7.
+    static bool ParseType(const std::string& text, int& type);
 
     int Type() const { return m_nType; }
     int Cells() const { return m_nCells; }

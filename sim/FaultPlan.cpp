@@ -1,6 +1,6 @@
 #include "sim/FaultPlan.h"
 
-#include <cstdlib>
+#include <charconv>
 #include <sstream>
 
 bool FaultPlan::Parse(const std::string& text, FaultPlan& out, std::string& error) {
@@ -16,9 +16,10 @@ bool FaultPlan::Parse(const std::string& text, FaultPlan& out, std::string& erro
         const auto eq = item.find('=');
         const std::string name = item.substr(0, eq);
         const std::string valueText = eq == std::string::npos ? "" : item.substr(eq + 1);
-        char* end = nullptr;
-        const long value = std::strtol(valueText.c_str(), &end, 10);
-        if (valueText.empty() || *end != '\0' || value < 0 || value > 1000000000) {
+        long value = -1;
+        const auto parsed = std::from_chars(valueText.data(), valueText.data() + valueText.size(), value);
+        if (valueText.empty() || parsed.ec != std::errc() || parsed.ptr != valueText.data() + valueText.size() ||
+            value < 0 || value > 1000000000) {
             error = "fault \"" + item + "\" needs a count, e.g. " + name + "=5";
             return false;
         }

@@ -242,6 +242,8 @@ TEST(FaultPlanParse, RejectsUnknownOrCountless) {
     EXPECT_FALSE(FaultPlan::Parse("jitter=3", plan, error));
     EXPECT_FALSE(FaultPlan::Parse("stale", plan, error));
     EXPECT_FALSE(FaultPlan::Parse("zero=-1", plan, error));
+    EXPECT_FALSE(FaultPlan::Parse("zero=0x5", plan, error));
+    EXPECT_FALSE(FaultPlan::Parse("zero= 5", plan, error));
 }
 
 TEST(BatteryModelParse, TypeByNameOrNumber) {
@@ -255,6 +257,10 @@ TEST(BatteryModelParse, TypeByNameOrNumber) {
     EXPECT_EQ(model.Type(), 0);
     ASSERT_TRUE(BatteryModel::Parse("3,1,2", model, error));
     EXPECT_EQ(model.Type(), 3);
+    ASSERT_TRUE(BatteryModel::Parse("lead acid,6,7", model, error));  // any case
+    EXPECT_EQ(model.Type(), 0);
+    for (const char* mistake : {"NiMH, 4,2", "NiMH,+4,2", "NiMH,4,0x2", "NiMH,4,nan", "NiMH,4,inf", " 3,1,2", "8,1,2"})
+        EXPECT_FALSE(BatteryModel::Parse(mistake, model, error)) << mistake;
     EXPECT_FALSE(BatteryModel::Parse("Mercury,1,1", model, error));
     EXPECT_FALSE(BatteryModel::Parse("NiMH,0,1", model, error));
     EXPECT_FALSE(BatteryModel::Parse("NiMH,4", model, error));
