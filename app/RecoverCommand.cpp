@@ -20,13 +20,16 @@ int List(const std::string& folder) {
     json.BeginObject().Key("recordings").BeginArray();
     for (const auto& recording : RecordingReader::List(folder)) {
         const TestRun& run = *recording->run;
-        json.BeginObject()
-            .Key("id").String(recording->id)
-            .Key("name").String(run.name)
-            .Key("startTime").Int(run.startTime)
-            .Key("samples").Int(static_cast<std::int64_t>(run.samples.size()))
+        json.BeginObject().Key("id").String(recording->id);
+        // A damaged header leaves no name or start to tell.
+        if (recording->headerDamaged) json.Key("name").Null().Key("startTime").Null();
+        else json.Key("name").String(run.name).Key("startTime").Int(run.startTime);
+        json.Key("samples").Int(static_cast<std::int64_t>(run.samples.size()))
             .Key("lastSeconds").Int(run.LastSampleSeconds())
             .Key("alive").Bool(recording->alive)
+            .Key("damaged").Bool(recording->Damaged() || recording->setAside)
+            .Key("skippedRecords").Int(static_cast<std::int64_t>(recording->skippedRecords))
+            .Key("setAside").Bool(recording->setAside)
             .EndObject();
     }
     json.EndArray().EndObject();
@@ -56,8 +59,9 @@ int RecoverCommand::Run(int argc, char** argv) {
         return 1;
     }
     std::unique_ptr<RecordingReader::Recording> recording;
+    // A recording still under its own name before one set aside.
     for (auto& found : RecordingReader::List(folder))
-        if (found->id == id) recording = std::move(found);
+        if (found->id == id && (!recording || recording->setAside)) recording = std::move(found);
     if (!recording) {
         std::cerr << "dravik-cli recover: there is no recording " << id << "\n";
         return 1;
@@ -70,7 +74,12 @@ int RecoverCommand::Run(int argc, char** argv) {
         std::cerr << "dravik-cli recover: " << id << ": " << error << "\n";
         return 1;
     }
-    // Saved as Save saves it; the recording goes once the file holds the test.
+    // Saved as Save saves it; the recording goes once the file holds the
+    // test, or is set aside when it had damage.
     prompter.SetSubject(out);
-    return doc.DoSave(out) ? 0 : 1;
+    if (!doc.DoSave(out)) return 1;
+    if (recording->Damaged())
+        std::cerr << "dravik-cli recover: " << id << ": " << RecordingRecovery::Skipped(*recording)
+                  << " The recording is kept as " << RecordingReader::SetAsidePath(recording->path) << "\n";
+    return 0;
 }

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <span>
 
 #include "data/Archive.h"
 #include "data/BinaryFile.h"
@@ -15,32 +17,75 @@
 
 namespace {
 
-class Cursor {
-public:
-    explicit Cursor(const std::string& bytes) : m_bytes(bytes) {}
-    bool Take(void* out, std::size_t n) {
-        if (m_bytes.size() - m_nAt < n) return false;
-        std::memcpy(out, m_bytes.data() + m_nAt, n);
-        m_nAt += n;
-        return true;
-    }
-    bool Skip(std::size_t n) {
-        if (m_bytes.size() - m_nAt < n) return false;
-        m_nAt += n;
-        return true;
-    }
-    std::size_t At() const { return m_nAt; }
-    const char* Data(std::size_t at) const { return m_bytes.data() + at; }
-
-private:
-    const std::string& m_bytes;
-    std::size_t m_nAt = 0;
+// A kind of record: its tag and what follows it before the CRC, a payload of
+// fixed size or a text after a uint16 length.
+struct Kind {
+    char tag;
+    std::size_t payload;
+    bool sized;
 };
+
+constexpr Kind kVersion1[] = {{RecordingReader::kSample, 4 + 8, false},
+                              {RecordingReader::kTestedAh, 8, false},
+                              {RecordingReader::kNote, 0, true}};
+
+// The records a version writes; none for a version this program never wrote.
+std::span<const Kind> KindsOf(char version) {
+    if (version == '1') return kVersion1;
+    return {};
+}
+
+constexpr std::size_t kHeaderStart = sizeof RecordingReader::kMagic + 4;
+
+template <typename T>
+T At(const std::string& bytes, std::size_t at) {
+    T value;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+// The record at `at` as its kind declares it.
+struct Fit {
+    enum { Unknown, Short, Whole } state = Unknown;
+    std::size_t length = 0;
+};
+
+Fit FitAt(const std::string& bytes, std::size_t at, std::span<const Kind> kinds) {
+    const std::size_t left = bytes.size() - at;
+    for (const Kind& kind : kinds) {
+        if (bytes[at] != kind.tag) continue;
+        std::size_t length = 1 + kind.payload + 4;
+        if (kind.sized) {
+            if (left < 3) return {Fit::Short, 0};
+            length += 2 + At<std::uint16_t>(bytes, at + 1);
+        }
+        return {left < length ? Fit::Short : Fit::Whole, length};
+    }
+    return {};
+}
+
+// Whether the record at `at` is whole and passes its CRC.
+bool Checks(const std::string& bytes, std::size_t at, std::span<const Kind> kinds, std::size_t& length) {
+    const Fit fit = FitAt(bytes, at, kinds);
+    if (fit.state != Fit::Whole) return false;
+    length = fit.length;
+    return At<std::uint32_t>(bytes, at + length - 4) == Crc32(bytes.data() + at, length - 4);
+}
+
+void Apply(const std::string& bytes, std::size_t at, std::size_t length, RecordingReader::Recording& into) {
+    switch (bytes[at]) {
+        case RecordingReader::kSample:
+            into.run->samples.Insert(At<std::int32_t>(bytes, at + 1), At<double>(bytes, at + 5));
+            break;
+        case RecordingReader::kTestedAh: into.run->testedAh = At<double>(bytes, at + 1); break;
+        case RecordingReader::kNote: into.notes.emplace_back(bytes.data() + at + 3, length - 3 - 4); break;
+    }
+}
 
 bool ReadWhole(const std::string& path, std::string& bytes, std::string& error) {
     std::size_t size = 0;
     int code = 0;
-    const UniqueFd fd = BinaryFile::OpenForReading(path, size, code);
+    const UniqueFd fd = BinaryFile::OpenForReading(path, size, code, BinaryFile::Links::Refuse);
     if (!fd.IsOpen()) {
         error = std::strerror(code);
         return false;
@@ -63,30 +108,25 @@ bool ReadWhole(const std::string& path, std::string& bytes, std::string& error) 
     return true;
 }
 
-// The CRC that follows [from, to) in the bytes.
-bool Checked(Cursor& in, std::size_t from) {
-    std::uint32_t crc = 0;
-    const std::size_t to = in.At();
-    return in.Take(&crc, 4) && crc == Crc32(in.Data(from), to - from);
-}
-
-// Whether the record at `start` runs past the end of the bytes, as the
-// last one does when its writer was stopped in the middle.
-bool Torn(const std::string& bytes, std::size_t start) {
-    std::size_t length = 1 + 4;
-    switch (bytes[start]) {
-        case RecordingReader::kSample: length += 4 + 8; break;
-        case RecordingReader::kTestedAh: length += 8; break;
-        case RecordingReader::kNote: {
-            std::uint16_t size = 0;
-            if (bytes.size() - start < 3) return true;
-            std::memcpy(&size, bytes.data() + start + 1, 2);
-            length += 2 + size;
-            break;
-        }
-        default: return false;
+// The header's test, when the header checks; `records` is where the
+// records begin then.
+bool ReadHeader(const std::string& bytes, RecordingReader::Recording& into, std::size_t& records) {
+    constexpr std::size_t kSignature = sizeof RecordingReader::kMagic - 1;
+    if (bytes.size() < kHeaderStart || std::memcmp(bytes.data(), RecordingReader::kMagic, kSignature) != 0)
+        return false;
+    const std::uint32_t length = At<std::uint32_t>(bytes, sizeof RecordingReader::kMagic);
+    if (bytes.size() - kHeaderStart < length || bytes.size() - kHeaderStart - length < 4 ||
+        At<std::uint32_t>(bytes, kHeaderStart + length) != Crc32(bytes.data() + kHeaderStart, length))
+        return false;
+    try {
+        Archive ar(std::string_view(bytes.data() + kHeaderStart, length));
+        into.run->Serialize(ar);
+    } catch (const ArchiveException&) {
+        into.run = std::make_unique<TestRun>();  // nothing of a record read half
+        return false;
     }
-    return bytes.size() - start < length;
+    records = kHeaderStart + length + 4;
+    return true;
 }
 
 }  // namespace
@@ -94,57 +134,47 @@ bool Torn(const std::string& bytes, std::size_t start) {
 std::unique_ptr<RecordingReader::Recording> RecordingReader::Read(const std::string& path, std::string& error) {
     std::string bytes;
     if (!ReadWhole(path, bytes, error)) return nullptr;
-    Cursor in(bytes);
-    char magic[sizeof kMagic];
-    std::uint32_t length = 0;
-    if (!in.Take(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || !in.Take(&length, 4) ||
-        bytes.size() - in.At() < length) {
-        error = "not a recording";
-        return nullptr;
-    }
-    const std::size_t header = in.At();
-    const std::string_view record(in.Data(header), length);
-    if (!in.Skip(length) || !Checked(in, header)) {
-        error = "a damaged recording";
-        return nullptr;
-    }
     auto result = std::make_unique<Recording>();
     result->path = path;
-    result->id = std::filesystem::path(path).stem().string();
+    const std::filesystem::path name(path);
+    result->id = name.stem().string();
+    result->setAside = name.extension() == kSetAsideExtension;
     result->run = std::make_unique<TestRun>();
-    try {
-        Archive ar(record);
-        result->run->Serialize(ar);
-    } catch (const ArchiveException&) {
-        error = "a damaged recording";
-        return nullptr;
-    }
-    for (;;) {
-        const std::size_t start = in.At();
-        result->wholeBytes = start;
-        char tag = 0;
-        if (!in.Take(&tag, 1)) break;
-        if (tag == kSample) {
-            std::int32_t seconds = 0;
-            double volts = 0;
-            if (!in.Take(&seconds, 4) || !in.Take(&volts, 8) || !Checked(in, start)) break;
-            result->run->samples.Insert(seconds, volts);
-        } else if (tag == kTestedAh) {
-            double testedAh = 0;
-            if (!in.Take(&testedAh, 8) || !Checked(in, start)) break;
-            result->run->testedAh = testedAh;
-        } else if (tag == kNote) {
-            std::uint16_t size = 0;
-            if (!in.Take(&size, 2)) break;
-            std::string text(size, '\0');
-            if (!in.Take(text.data(), size) || !Checked(in, start)) break;
-            result->notes.push_back(std::move(text));
-        } else {
-            break;
+    std::size_t at = 0;
+    result->headerDamaged = !ReadHeader(bytes, *result, at);
+    // A header that does not check tells nothing for certain, its length
+    // included: its records are looked for from the start of the file, of
+    // the version the signature says, or else the one this program writes.
+    const bool signature = bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic - 1) == 0;
+    const std::span<const Kind> kinds = KindsOf(signature ? bytes[sizeof kMagic - 1] : kMagic[sizeof kMagic - 1]);
+    if (kinds.empty()) result->headerDamaged = true;
+    // A damaged stretch longer than one record counts in samples' worth of
+    // bytes, the samples of this version.
+    std::size_t sampleSize = 1;
+    for (const Kind& kind : kinds)
+        if (kind.tag == kSample) sampleSize = 1 + kind.payload + 4;
+    bool inHeader = result->headerDamaged;  // where the records begin is not known yet
+    result->wholeBytes = at;
+    while (at < bytes.size() && !kinds.empty()) {
+        std::size_t length = 0;
+        if (Checks(bytes, at, kinds, length)) {
+            Apply(bytes, at, length, *result);
+            at += length;
+            result->wholeBytes = at;
+            inHeader = false;
+            continue;
         }
+        // On to the next record that checks.
+        std::size_t next = at + 1;
+        while (next < bytes.size() && !Checks(bytes, next, kinds, length)) ++next;
+        const Fit here = FitAt(bytes, at, kinds);
+        if (next == bytes.size() && here.state == Fit::Short) break;  // the last one, cut short
+        if (!inHeader) {
+            const std::size_t gap = next - at;
+            result->skippedRecords += here.state == Fit::Whole && here.length == gap ? 1 : (gap + sampleSize - 1) / sampleSize;
+        }
+        at = next;
     }
-    // Stopped short of the end by something other than a record cut short?
-    result->damaged = result->wholeBytes < bytes.size() && !Torn(bytes, result->wholeBytes);
     result->alive = IsAlive(path);
     return result;
 }
@@ -153,20 +183,29 @@ std::vector<std::unique_ptr<RecordingReader::Recording>> RecordingReader::List(c
     std::vector<std::unique_ptr<Recording>> found;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.path().extension() != kExtension || !entry.is_regular_file(ec)) continue;
+        const auto extension = entry.path().extension();
+        if (extension != kExtension && extension != kSetAsideExtension) continue;
+        // Files of the program's own only: a link is not followed out of the folder.
+        if (!std::filesystem::is_regular_file(entry.symlink_status(ec))) continue;
         std::string error;
         if (auto recording = Read(entry.path().string(), error)) found.push_back(std::move(recording));
     }
+    // Those without a start time to tell (the header damaged) come last.
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        if (a->headerDamaged != b->headerDamaged) return b->headerDamaged;
         return a->run->startTime != b->run->startTime ? a->run->startTime < b->run->startTime : a->id < b->id;
     });
     return found;
 }
 
 bool RecordingReader::IsAlive(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return false;
     const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0;
     ::close(fd);
     return locked;
+}
+
+std::string RecordingReader::SetAsidePath(const std::string& path) {
+    return std::filesystem::path(path).replace_extension(kSetAsideExtension).string();
 }

@@ -12,14 +12,17 @@ class Prompter;
 // document.
 class RecordingRecovery {
 public:
-    // "A test was interrupted: ..., Recover it?", with what the guardian
-    // noted, if it ran.
+    // "A test was interrupted: ..., Recover it?", with the damaged records
+    // skipped and what the guardian noted, if it ran.
     static std::string Question(const RecordingReader::Recording& recording);
+    // "2 damaged records were skipped."; empty when none were.
+    static std::string Skipped(const RecordingReader::Recording& recording);
     // Asks about each recording in `folder` whose program is gone: Yes adds
     // the test to `doc`, unsaved; No asks whether to delete the recording
-    // (No keeps it for later). Returns how many tests were recovered.
+    // (No keeps it for later). One whose header is damaged is set aside
+    // with a message. Returns how many tests were recovered.
     static int OfferAll(const std::string& folder, CDravikDoc& doc, Prompter& prompter);
     // Takes the recording over and adds its test to `doc`; false, with
-    // `error`, when its program still runs.
+    // `error`, when its program still runs or its header is damaged.
     static bool Recover(const RecordingReader::Recording& recording, CDravikDoc& doc, std::string& error);
 };

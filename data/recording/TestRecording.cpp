@@ -78,7 +78,9 @@ std::unique_ptr<TestRecording> TestRecording::Create(const std::string& folder, 
 
 std::unique_ptr<TestRecording> TestRecording::Adopt(const std::string& path, std::string& error,
                                                     std::unique_ptr<RecordingReader::Recording>* reading) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // The state folder's entries are the program's own: a link there is
+    // not followed (and its target not cut).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         error = std::strerror(errno);
         return nullptr;
@@ -94,11 +96,13 @@ std::unique_ptr<TestRecording> TestRecording::Adopt(const std::string& path, std
         ::close(fd);
         return nullptr;
     }
-    // A record torn by the end of the earlier program would hide all that
-    // follows it: the file goes back to its last whole record. A damaged
-    // one is left as it is, with whatever follows it, for a rescue by hand.
+    // A record torn by the end of the earlier program goes: the file goes
+    // back to its last whole record, so that what is appended follows it.
+    // A damaged one is left as it is, with whatever follows it, for a
+    // rescue by hand.
     off_t size = lseek(fd, 0, SEEK_END);
-    if (!read->damaged && size > static_cast<off_t>(read->wholeBytes)) {
+    const bool damaged = read->Damaged();
+    if (!damaged && size > static_cast<off_t>(read->wholeBytes)) {
         if (::ftruncate(fd, static_cast<off_t>(read->wholeBytes)) != 0) {
             error = std::strerror(errno);
             ::close(fd);
@@ -107,11 +111,13 @@ std::unique_ptr<TestRecording> TestRecording::Adopt(const std::string& path, std
         size = static_cast<off_t>(read->wholeBytes);
     }
     if (reading) *reading = std::move(read);
-    return std::unique_ptr<TestRecording>(new TestRecording(fd, path, size));
+    auto adopted = std::unique_ptr<TestRecording>(new TestRecording(fd, path, size));
+    adopted->m_bDamaged = damaged;
+    return adopted;
 }
 
 bool TestRecording::AppendNote(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     std::string payload;
     const std::string cut = text.substr(0, 0xFFFF);
@@ -172,7 +178,11 @@ void TestRecording::Flush() {
     m_written.wait(lock, [&] { return m_nAttempted >= target; });
 }
 
-void TestRecording::Remove() { ::unlink(m_strPath.c_str()); }
+void TestRecording::Remove() {
+    // What had damage may hold more than the reading could make of it.
+    if (m_bDamaged) ::rename(m_strPath.c_str(), RecordingReader::SetAsidePath(m_strPath).c_str());
+    else ::unlink(m_strPath.c_str());
+}
 
 void TestRecording::Write() {
     std::unique_lock lock(m_mutex);

@@ -40,7 +40,8 @@ public:
     // Returns once everything appended so far is on the disk, or its write
     // has failed (it is tried again with the next record).
     void Flush();
-    // The test was saved to a test file, or discarded: the file goes.
+    // The test was saved to a test file, or discarded: the file goes, or,
+    // when it had damage, is set aside beside the others (ID.damaged).
     void Remove();
 
     const std::string& Path() const { return m_strPath; }
@@ -61,6 +62,7 @@ private:
     std::uint64_t m_nAppended = 0;
     std::uint64_t m_nAttempted = 0;  // records the writer has tried so far
     off_t m_nGoodSize;  // the file up to its last whole record
+    bool m_bDamaged = false;
     bool m_bStop = false;
     std::thread m_writer;
 };

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "data/recording/RecordingReader.h"
+#include "data/recording/TestRecording.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
@@ -110,6 +112,59 @@ TEST_F(FileCommands, ExportWritesWhatTheExportCommandWrites) {
         EXPECT_EQ(none.err, "dravik-cli: " + folder.File(out) + ": the test files hold no tests; nothing was written\n");
         EXPECT_FALSE(std::filesystem::exists(folder.File(out)));
     }
+}
+
+// recover lists every recording, damaged ones too, and recovers what can be
+// read; the damaged recording is set aside, not deleted.
+TEST_F(FileCommands, RecoverKeepsDamagedRecordings) {
+    const std::string state = folder.File("state");
+    std::filesystem::create_directories(state + "/dravik");
+    std::string error;
+    auto recording = TestRecording::Create(state + "/dravik", MakeRun("Pack 9"), error);
+    ASSERT_NE(recording, nullptr) << error;
+    for (int s = 1; s <= 21; ++s) recording->AppendSample(s, 12.0);
+    recording->Flush();
+    const std::string path = recording->Path(), id = recording->Id();
+    recording.reset();
+    std::string bytes = ReadFile(path);
+    bytes[bytes.size() - 19 * 17 + 8] ^= 0x01;  // sample 3
+    WriteFile(path, bytes);
+    std::string header = bytes;
+    header[16] ^= 0x01;
+    WriteFile(state + "/dravik/header.rec", header);
+    const std::vector<std::string> env = {"XDG_STATE_HOME=" + state};
+
+    const auto list = ChildProcess::Run({DRAVIK_CLI_PATH, "recover"}, env);
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    const QJsonArray listed = QJsonDocument::fromJson(QByteArray::fromStdString(list.out)).object()["recordings"].toArray();
+    ASSERT_EQ(listed.size(), 2);
+    const QJsonObject skipped = listed[0].toObject(), unnamed = listed[1].toObject();
+    EXPECT_EQ(skipped["name"].toString(), "Pack 9");
+    EXPECT_EQ(skipped["samples"].toInt(), 20);
+    EXPECT_EQ(skipped["skippedRecords"].toInt(), 1);
+    EXPECT_TRUE(skipped["damaged"].toBool());
+    EXPECT_EQ(unnamed["id"].toString(), "header");
+    EXPECT_TRUE(unnamed["name"].isNull());
+    EXPECT_TRUE(unnamed["startTime"].isNull());
+    EXPECT_TRUE(unnamed["damaged"].toBool());
+    EXPECT_EQ(unnamed["samples"].toInt(), 20);
+
+    const auto refused = ChildProcess::Run({DRAVIK_CLI_PATH, "recover", "header", "-o", folder.File("h.bt1")}, env);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("the test's settings cannot be read"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.File("h.bt1")));
+
+    const auto recovered = ChildProcess::Run({DRAVIK_CLI_PATH, "recover", id, "-o", folder.File("back.bt1")}, env);
+    ASSERT_EQ(recovered.exitCode, 0) << recovered.err;
+    EXPECT_EQ(recovered.err, "dravik-cli recover: " + id + ": 1 damaged record was skipped. The recording is kept as " +
+                                 RecordingReader::SetAsidePath(path) + "\n");
+    const auto info = ChildProcess::Run({DRAVIK_CLI_PATH, "info", folder.File("back.bt1")});
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(info.out)).object()["tests"][0]["samples"].toArray().size(),
+              20);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(ReadFile(RecordingReader::SetAsidePath(path)), bytes);
+    const auto after = ChildProcess::Run({DRAVIK_CLI_PATH, "recover"}, env);
+    EXPECT_NE(after.out.find("\"setAside\":true"), std::string::npos) << after.out;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "data/recording/TestRecording.h"
 #include "tests/support/Checked.h"
 #include "tests/support/FakeDocumentHost.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -66,6 +67,58 @@ TEST_F(RecoveryTest, ARecoveredTestIsTheTestSaveWouldHaveWritten) {
     ASSERT_NE(restarted.RecordingOf(restarted.Current()), nullptr);
     ASSERT_TRUE(restarted.DoSave(folder.File("recovered.bt1")));
     EXPECT_TRUE(std::filesystem::is_empty(state.Path()));
+}
+
+// A recording with damage costs only the damaged records: the question
+// says how many were skipped, and the recording is set aside, not deleted,
+// once the test is saved. One whose header is damaged cannot be recovered:
+// that is said once and it is set aside, never hidden.
+TEST_F(RecoveryTest, ADamagedRecordingKeepsEveryReadableSample) {
+    Connect();
+    ASSERT_TRUE(Start());
+    Tick(260);  // 21 samples
+    Crash();
+    auto listed = RecordingReader::List(state.Path().string());
+    ASSERT_EQ(listed.size(), 1u);
+    const std::string path = listed[0]->path;
+    std::string bytes = ReadFile(path);
+    ASSERT_EQ(listed[0]->run->samples.size(), 21u);
+    const std::size_t sample = 1 + 4 + 8 + 4;
+    bytes[bytes.size() - 19 * sample + 6] ^= 0x08;  // sample 3 of 21
+    WriteFile(path, bytes);
+
+    CDravikDoc restarted(host, asked, noDialogs, nullptr);
+    asked.answers = {Prompter::Answer::Yes};
+    EXPECT_EQ(RecordingRecovery::OfferAll(state.Path().string(), restarted, asked), 1);
+    ASSERT_EQ(asked.shown.size(), 1u);
+    EXPECT_NE(asked.shown[0].text.find(", 20 samples (0:00:21). 1 damaged record was skipped. Recover it?"),
+              std::string::npos)
+        << asked.shown[0].text;
+    ASSERT_EQ(restarted.TestCount(), 1u);
+    EXPECT_EQ(restarted.Current()->samples.size(), 20u);
+    ASSERT_TRUE(restarted.DoSave(folder.File("recovered.bt1")));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(ReadFile(RecordingReader::SetAsidePath(path)), bytes);
+    // Set aside: listed, no longer offered.
+    asked.shown.clear();
+    CDravikDoc again(host, asked, noDialogs, nullptr);
+    EXPECT_EQ(RecordingRecovery::OfferAll(state.Path().string(), again, asked), 0);
+    EXPECT_TRUE(asked.shown.empty());
+    ASSERT_EQ(RecordingReader::List(state.Path().string()).size(), 1u);
+
+    // The header damaged: told once, set aside.
+    std::filesystem::remove(RecordingReader::SetAsidePath(path));
+    bytes[15] ^= 0x01;
+    WriteFile(path, bytes);
+    EXPECT_EQ(RecordingRecovery::OfferAll(state.Path().string(), again, asked), 0);
+    ASSERT_EQ(asked.shown.size(), 1u);
+    EXPECT_EQ(asked.shown[0].icon, Prompter::Icon::Exclamation);
+    EXPECT_NE(asked.shown[0].text.find("the test's settings cannot be read"), std::string::npos) << asked.shown[0].text;
+    EXPECT_NE(asked.shown[0].text.find(RecordingReader::SetAsidePath(path)), std::string::npos);
+    EXPECT_EQ(ReadFile(RecordingReader::SetAsidePath(path)), bytes);
+    EXPECT_EQ(again.TestCount(), 0u);
+    EXPECT_EQ(RecordingRecovery::OfferAll(state.Path().string(), again, asked), 0);
+    EXPECT_EQ(asked.shown.size(), 1u);
 }
 
 TEST_F(RecoveryTest, AFinishedTestKeepsItsTestedAmpHours) {

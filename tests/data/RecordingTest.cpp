@@ -45,7 +45,8 @@ protected:
 };
 
 // Cut at any byte, as a kill or a power cut may leave it, a recording reads
-// back every record that is whole and nothing of the one cut short.
+// back every record that is whole and nothing of the one cut short, which
+// is no damage; cut inside its header, it is still listed, as damaged.
 TEST_F(Recording, CutAtEveryByteKeepsEveryWholeRecord) {
     const std::string path = Make(20);
     const std::string bytes = ReadFile(path);
@@ -54,11 +55,13 @@ TEST_F(Recording, CutAtEveryByteKeepsEveryWholeRecord) {
     for (std::size_t n = 0; n <= bytes.size(); ++n) {
         WriteFile(cut, bytes.substr(0, n));
         const auto read = Read(cut);
+        ASSERT_NE(read, nullptr) << n;
+        ASSERT_EQ(read->skippedRecords, 0u) << n;
+        ASSERT_EQ(read->headerDamaged, n < header) << n;
         if (n < header) {
-            ASSERT_EQ(read, nullptr) << n;
+            ASSERT_TRUE(read->run->samples.empty()) << n;
             continue;
         }
-        ASSERT_NE(read, nullptr) << n;
         const std::size_t whole = std::min<std::size_t>((n - header) / kSampleRecord, 20);
         ASSERT_EQ(read->run->samples.size(), whole) << n;
         if (whole > 0) {
@@ -74,13 +77,65 @@ TEST_F(Recording, CutAtEveryByteKeepsEveryWholeRecord) {
     EXPECT_EQ(whole->notes, std::vector<std::string>{"the guardian was here"});
 }
 
-TEST_F(Recording, ADamagedRecordEndsTheReading) {
-    const std::string path = Make(10);
+struct Damage {
+    const char* name;
+    std::vector<std::size_t> flipped;  // bytes after the header, each with one bit flipped
+    std::size_t samples;               // of 21 read back
+    std::size_t skipped;
+};
+
+// One flipped bit costs the record it is in, and no more: the reading goes
+// on at the next record that checks, and counts what it skipped.
+TEST_F(Recording, ADamagedRecordIsSkippedAndCounted) {
+    const std::vector<Damage> cases = {
+        {"ThirdSampleVolts", {2 * kSampleRecord + 7}, 20, 1},
+        {"ThirdSampleTag", {2 * kSampleRecord}, 20, 1},
+        {"ThirdSampleCrc", {2 * kSampleRecord + 15}, 20, 1},
+        {"TwoApart", {3, 10 * kSampleRecord + 3}, 19, 2},
+        {"TwoSideBySide", {5 * kSampleRecord + 3, 6 * kSampleRecord + 3}, 19, 2},
+        {"LastSample", {20 * kSampleRecord + 2}, 20, 1},
+        {"TheNotesLength", {21 * kSampleRecord + kTestedRecord + 1}, 21, 2},  // 28 bytes: two samples' worth
+    };
+    const std::string path = Make(21);
+    const std::string whole = ReadFile(path);
+    const std::size_t header = whole.size() - 21 * kSampleRecord - kTestedRecord - kNoteRecord;
+    for (const Damage& d : cases) {
+        std::string bytes = whole;
+        for (const std::size_t at : d.flipped) bytes[header + at] ^= 0x10;
+        WriteFile(path, bytes);
+        const auto read = Read(path);
+        ASSERT_NE(read, nullptr) << d.name;
+        EXPECT_EQ(read->run->samples.size(), d.samples) << d.name;
+        EXPECT_EQ(read->skippedRecords, d.skipped) << d.name;
+        EXPECT_TRUE(read->Damaged()) << d.name;
+        EXPECT_FALSE(read->headerDamaged) << d.name;
+        EXPECT_EQ(read->run->name, "Pack 7") << d.name;
+        EXPECT_EQ(read->run->testedAh, 21 / 3600.0) << d.name;
+        // What follows the damage is read: the last sample, and the note
+        // unless the note itself was hit.
+        EXPECT_EQ(read->notes.size(), std::string(d.name) == "TheNotesLength" ? 0u : 1u) << d.name;
+        if (std::string(d.name) != "LastSample") {
+            EXPECT_EQ(LAST_OF(read->run->samples).seconds, 21) << d.name;
+        }
+    }
+}
+
+// A header that fails its check loses the test's settings, not its
+// samples, and the recording is not hidden.
+TEST_F(Recording, ADamagedHeaderIsReadAsDamaged) {
+    const std::string path = Make(21);
     std::string bytes = ReadFile(path);
-    const std::size_t header = bytes.size() - 10 * kSampleRecord - kTestedRecord - (1 + 2 + 21 + 4);
-    bytes[header + 4 * kSampleRecord + 3] ^= 0x40;  // inside the fifth sample
+    bytes[20] ^= 0x01;  // inside the test's record
     WriteFile(path, bytes);
-    EXPECT_EQ(Read(path)->run->samples.size(), 4u);
+    const auto read = Read(path);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->headerDamaged);
+    EXPECT_EQ(read->skippedRecords, 0u);
+    EXPECT_EQ(read->run->samples.size(), 21u);
+    bytes[0] = 'X';  // the signature too
+    WriteFile(path, bytes);
+    EXPECT_EQ(Read(path)->run->samples.size(), 21u);
+    EXPECT_TRUE(Read(path)->headerDamaged);
 }
 
 // Fifty thousand samples, about fourteen hours, take less than a megabyte.
@@ -158,10 +213,10 @@ TEST_F(Recording, AWriteThatFailsIsTriedAgainWithTheNextSample) {
     EXPECT_EQ(read->wholeBytes, header + 3 * kSampleRecord);
 }
 
-// A record damaged in the middle ends the reading there, but taking the
-// recording over cuts nothing: what follows is kept for a rescue by hand.
-// Nor does the guardian's note wait for a program that holds the file.
-TEST_F(Recording, TakingOverKeepsWhatFollowsADamagedRecord) {
+// Taking a damaged recording over cuts nothing, and its end sets it aside
+// beside the others instead of deleting it: it is kept for a rescue by
+// hand. Nor does the guardian's note wait for a program that holds the file.
+TEST_F(Recording, TakingOverKeepsADamagedRecordingWhole) {
     const std::string path = Make(5);
     std::string bytes = ReadFile(path);
     bytes[bytes.size() - kNoteRecord - kTestedRecord - 3 * kSampleRecord + 6] ^= 0x40;  // sample 3's volts
@@ -171,26 +226,46 @@ TEST_F(Recording, TakingOverKeepsWhatFollowsADamagedRecord) {
     auto adopted = TestRecording::Adopt(path, error, &read);
     ASSERT_NE(adopted, nullptr) << error;
     ASSERT_NE(read, nullptr);
-    EXPECT_TRUE(read->damaged);
-    EXPECT_EQ(read->run->samples.size(), 2u);
+    EXPECT_TRUE(read->Damaged());
+    EXPECT_EQ(read->run->samples.size(), 4u);
     EXPECT_EQ(ReadFile(path), bytes);
     EXPECT_FALSE(TestRecording::AppendNote(path, "the guardian, later"));
     EXPECT_EQ(ReadFile(path), bytes);
+    adopted->Remove();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    const std::string aside = RecordingReader::SetAsidePath(path);
+    EXPECT_EQ(ReadFile(aside), bytes);
+    adopted.reset();
+    const auto list = RecordingReader::List(folder.Path().string());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list[0]->setAside);
+    EXPECT_EQ(list[0]->path, aside);
 }
 
-TEST_F(Recording, ListedOldestFirstAndDamagedOnesLeftOut) {
+// Listed oldest first, one whose header is damaged too; a link in the
+// folder is not followed, and what it leads to is never cut by a takeover.
+TEST_F(Recording, ListedOldestFirstDamagedOnesTooLinksNever) {
     std::string error;
     TestRun late = MakeRun("Late");
     late.startTime = 2000000000;
     auto a = TestRecording::Create(folder.Path().string(), late, error);
     auto b = TestRecording::Create(folder.Path().string(), MakeRun("Early"), error);
     WriteFile(folder.File("junk.rec"), "not a recording");
+    const std::string outside = folder.File("outside.bt1");
+    WriteFile(outside, "a file of tests elsewhere");
+    std::filesystem::create_symlink(outside, folder.Path() / "link.rec");
     const auto list = RecordingReader::List(folder.Path().string());
-    ASSERT_EQ(list.size(), 2u);
+    ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0]->run->name, "Early");
     EXPECT_EQ(list[1]->run->name, "Late");
     EXPECT_TRUE(list[0]->alive);
     EXPECT_EQ(list[0]->id, std::filesystem::path(b->Path()).stem().string());
+    EXPECT_EQ(list[2]->id, "junk");
+    EXPECT_TRUE(list[2]->headerDamaged);
+    EXPECT_EQ(TestRecording::Adopt(folder.File("link.rec"), error), nullptr);
+    EXPECT_FALSE(TestRecording::AppendNote(folder.File("link.rec"), "note"));
+    EXPECT_EQ(Read(folder.File("link.rec")), nullptr);
+    EXPECT_EQ(ReadFile(outside), "a file of tests elsewhere");
 }
 
 }  // namespace
