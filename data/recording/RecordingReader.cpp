@@ -29,11 +29,16 @@ constexpr Kind kVersion1[] = {{RecordingReader::kSample, 4 + 8, false},
                               {RecordingReader::kTestedAh, 8, false},
                               {RecordingReader::kNote, 0, true}};
 
-// The records a version writes; none for a version this program never wrote.
+// The records a version writes.
 std::span<const Kind> KindsOf(char version) {
-    if (version == '1') return kVersion1;
-    return {};
+    switch (version) {
+        case '1': return kVersion1;
+        default: return {};
+    }
 }
+
+// The version this program writes.
+constexpr char kVersion = RecordingReader::kMagic[sizeof RecordingReader::kMagic - 1];
 
 constexpr std::size_t kHeaderStart = sizeof RecordingReader::kMagic + 4;
 
@@ -144,10 +149,12 @@ std::unique_ptr<RecordingReader::Recording> RecordingReader::Read(const std::str
     result->headerDamaged = !ReadHeader(bytes, *result, at);
     // A header that does not check tells nothing for certain, its length
     // included: its records are looked for from the start of the file, of
-    // the version the signature says, or else the one this program writes.
-    const bool signature = bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic - 1) == 0;
-    const std::span<const Kind> kinds = KindsOf(signature ? bytes[sizeof kMagic - 1] : kMagic[sizeof kMagic - 1]);
-    if (kinds.empty()) result->headerDamaged = true;
+    // the version the signature says, or else of the one this program writes.
+    std::span<const Kind> kinds = KindsOf(bytes.size() >= sizeof kMagic ? bytes[sizeof kMagic - 1] : kVersion);
+    if (kinds.empty()) {
+        result->headerDamaged = true;
+        kinds = KindsOf(kVersion);
+    }
     // A damaged stretch longer than one record counts in samples' worth of
     // bytes, the samples of this version.
     std::size_t sampleSize = 1;
@@ -155,7 +162,7 @@ std::unique_ptr<RecordingReader::Recording> RecordingReader::Read(const std::str
         if (kind.tag == kSample) sampleSize = 1 + kind.payload + 4;
     bool inHeader = result->headerDamaged;  // where the records begin is not known yet
     result->wholeBytes = at;
-    while (at < bytes.size() && !kinds.empty()) {
+    while (at < bytes.size()) {
         std::size_t length = 0;
         if (Checks(bytes, at, kinds, length)) {
             Apply(bytes, at, length, *result);
