@@ -21,6 +21,7 @@ namespace {
 constexpr DrawSurface::Colour kBlack = DrawSurface::Rgb(0, 0, 0);
 constexpr DrawSurface::Colour kWhite = DrawSurface::Rgb(255, 255, 255);
 constexpr DrawSurface::Colour kCutoffText = DrawSurface::Rgb(128, 192, 192);
+constexpr std::int32_t kMaxPenWidth = 100;  // in the chart's width units; tests are made with 2
 
 int Trunc(double v) { return static_cast<int>(v); }
 
@@ -423,7 +424,10 @@ void CDravikView::DrawHorizontalScale(DrawSurface& dc, int d2) {
 }
 
 Pen CDravikView::TestPen(const TestRun& test, float s, bool monochrome) const {
-    return {test.penStyle, Trunc(test.penWidth * s), monochrome ? kBlack : test.colour};
+    // The width comes from the file: bounded before it is scaled, so that a
+    // damaged one draws a wide line rather than overflowing.
+    const int width = std::clamp<std::int32_t>(test.penWidth, 0, kMaxPenWidth);
+    return {test.penStyle, Trunc(width * static_cast<double>(s)), monochrome ? kBlack : test.colour};
 }
 
 void CDravikView::DrawLegend(DrawSurface& dc, float s) {

@@ -256,6 +256,18 @@ TEST_F(ChartTest, CurvesAreClippedToThePlot) {
     EXPECT_EQ(p[2], (Point{63 + view.AmpHrOffset(0.25f), 437 - view.VoltOffset(4.8)}));
 }
 
+// A pen width read from a damaged file is bounded before it is scaled: wide,
+// not undefined.
+TEST_F(ChartTest, PenWidthsFromAFileAreBounded) {
+    AddTest("T", {{0, 5.0}, {900, 4.8}});
+    for (const auto& [width, drawn] : {std::pair{2147483647, 100}, {-2147483647 - 1, 0}, {7, 7}}) {
+        doc.Current()->penWidth = width;
+        const auto curves = Paint().Of("polyline");
+        ASSERT_EQ(curves.size(), 1u);
+        EXPECT_EQ(curves[0].pen.width, drawn) << width;
+    }
+}
+
 TEST_F(ChartTest, MarkerShapes) {
     struct Case {
         int shape;
