@@ -1,6 +1,7 @@
 #include "data/Archive.h"
 
 #include "data/BinaryFile.h"
+#include "data/TextDecoding.h"
 
 #include <sys/uio.h>
 #include <unistd.h>
@@ -41,8 +42,7 @@ Archive Archive::ToFile(int fd) {
 }
 
 void Archive::WriteLine(std::string_view text) {
-    const std::size_t n = std::min(text.size(), kMaxLine);
-    std::string line(text.substr(0, n));
+    std::string line(TextDecoding::CutAtCharacter(text, kMaxLine));
     std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     line.push_back('\n');
     Put(line.data(), line.size());

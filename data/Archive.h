@@ -39,7 +39,7 @@ public:
     void WriteUInt32(std::uint32_t v) { Put(&v, 4); }
     void WriteDouble(double v) { Put(&v, 8); }
     // CR and LF would end the line early: each becomes a blank. Longer lines
-    // are cut at the limit.
+    // are cut at the limit, where a character ends.
     void WriteLine(std::string_view text);
     // Bytes laid out exactly as they are stored, such as packed samples,
     // taken from several places in one go.

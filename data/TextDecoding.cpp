@@ -67,4 +67,12 @@ std::string ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string_view CutAtCharacter(std::string_view bytes, std::size_t size) {
+    if (bytes.size() <= size) return bytes;
+    std::size_t cut = size;
+    if (IsValidUtf8(bytes))
+        while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;
+    return bytes.substr(0, cut);
+}
+
 }  // namespace TextDecoding

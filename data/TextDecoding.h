@@ -13,6 +13,10 @@ namespace TextDecoding {
 bool IsValidUtf8(std::string_view bytes);
 // The text as UTF-8, by the rule above.
 std::string ToUtf8(std::string_view bytes);
+// At most `size` bytes of the text, cut where a character ends: a UTF-8
+// character is never cut in two (which would make the rest read as
+// Windows-1252); Windows-1252 text is one byte a character anyway.
+std::string_view CutAtCharacter(std::string_view bytes, std::size_t size);
 // The Unicode code point of one Windows-1252 byte (the five bytes the code
 // page leaves unassigned keep their own value).
 char32_t Windows1252(unsigned char byte);

@@ -13,12 +13,14 @@
 #include <cstdlib>
 
 #include "control/CDravikApp.h"
+#include "data/Archive.h"
 #include "data/BatteryProfile.h"
 #include "data/Rounding.h"
 #include "data/TextDecoding.h"
 #include "data/TextFormat.h"
 #include "dialogs/DataExchange.h"
 #include "dialogs/UpDownControl.h"
+#include "mainwnd/ByteLimitValidator.h"
 
 namespace {
 
@@ -40,6 +42,8 @@ TestSettingsBar::TestSettingsBar(CDravikApp& app, Prompter& prompter, QWidget* p
     : QWidget(parent), m_app(app), m_prompter(prompter) {
     m_pName = new QLineEdit;
     m_pName->setMinimumWidth(110);
+    // As much as a line of the test file holds.
+    m_pName->setValidator(new ByteLimitValidator(static_cast<int>(Archive::kMaxLine), m_pName));
     m_pType = new QComboBox;
     m_pCapacity = NumberEdit(44);
     m_pVoltage = NumberEdit(44);

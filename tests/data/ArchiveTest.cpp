@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/Archive.h"
+#include "data/TextDecoding.h"
 
 namespace {
 
@@ -48,6 +49,23 @@ TEST(Archive, WriterKeepsEveryLineReadable) {
     EXPECT_EQ(in.ReadLine(), "a b c");
     EXPECT_EQ(in.ReadLine(), std::string(1023, 'y'));
     EXPECT_EQ(in.Remaining(), 0u);
+}
+
+// A long UTF-8 name is cut where a character ends, so that it stays UTF-8
+// and reads as written; a Windows-1252 one at the limit itself.
+TEST(Archive, LongLinesAreCutWhereACharacterEnds) {
+    std::string euros = "a";
+    for (int i = 0; i < 400; ++i) euros += "\xE2\x82\xAC";  // 1200 bytes of euro signs after it
+    const std::string latin(1500, '\xE9');                   // é in Windows-1252
+    const std::string mixed = std::string(1022, 'a') + "\xC3\xA9";   // é in UTF-8 across the limit
+    Archive out;
+    for (const std::string& line : {euros, latin, mixed}) out.WriteLine(line);
+    Archive in(out.Bytes());
+    const std::string cutEuros = in.ReadLine();
+    EXPECT_EQ(cutEuros.size(), 1021u);  // 340 whole signs
+    EXPECT_TRUE(TextDecoding::IsValidUtf8(cutEuros));
+    EXPECT_EQ(in.ReadLine(), latin.substr(0, 1023));
+    EXPECT_EQ(in.ReadLine(), std::string(1022, 'a'));
 }
 
 TEST(Archive, ValuesAreLittleEndianAndEndOfFileIsReported) {

@@ -93,6 +93,19 @@ TEST_F(FrameTest, TestNameBox) {
     EXPECT_TRUE(Bar().IsTestNameEmpty());
     Bar().SetTestName(" ");
     EXPECT_FALSE(Bar().IsTestNameEmpty());
+
+    // Typed or pasted, a name takes at most what a line of the test file
+    // holds, in whole characters: 511 two-byte ones of 600.
+    QLineEdit* name = Bar().NameEdit();
+    name->clear();
+    name->insert(QString(600, QChar(0xE9)));
+    EXPECT_EQ(name->text(), QString(511, QChar(0xE9)));
+    name->clear();
+    name->insert(QString(1100, 'a'));
+    EXPECT_EQ(name->text().size(), 1023);
+    name->clear();
+    name->insert(QString(1022, 'a') + QString::fromUtf8("\xF0\x9F\x94\x8B"));  // a battery, four bytes
+    EXPECT_EQ(name->text(), QString(1022, 'a'));
 }
 
 TEST_F(FrameTest, PullValidatesTheCells) {
