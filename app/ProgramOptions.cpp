@@ -21,8 +21,7 @@ OptionSpec Output(const std::string& value, const std::string& help, const std::
 }
 
 OptionSpec SimBattery() {
-    return {"--sim-battery", "", "TYPE,CELLS,AH", "the simulated battery (default: a fully charged one of the test)",
-            {}, ValueKind::BatteryType};
+    return {"--sim-battery", "", "TYPE,CELLS,AH", "the simulated battery (default: a fully charged one of the test)"};
 }
 
 OptionSpec SimSpeed() {
@@ -61,8 +60,7 @@ const CommandSpec& ProgramOptions::Simulator() {
         "a simulated analyzer with a battery on a Unix socket",
         {
             {"--listen", "", "unix:PATH", "the socket to serve (required)", {}, ValueKind::Listen},
-            {"--battery", "", "TYPE,CELLS,AH", "the battery (default: six lead-acid cells of 7 Ah)", {},
-             ValueKind::BatteryType},
+            {"--battery", "", "TYPE,CELLS,AH", "the battery (default: six lead-acid cells of 7 Ah)"},
             {"--speed", "", "N", "the battery's time N times as fast", NumberRange::Decimal(0, 1e6, true)},
             {"--faults", "", "LIST", "checksum=N,stale=N,zero=N,short=N,noanswer=N,unplug=N,nofan"},
             {"--product", "", "TEXT", "the product string it reports"},

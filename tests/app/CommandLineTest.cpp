@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "app/BuildInfo.h"
 #include "app/JsonWriter.h"
@@ -191,6 +193,58 @@ TEST(CommandLine, UsageMistakesComeBeforeAnythingIsOpened) {
         EXPECT_EQ(result.err.rfind(m.message, 0), 0u) << result.err;
         EXPECT_EQ(result.out, "");
     }
+}
+
+// What bash offers at the end of a command line, through the completion
+// the package installs.
+std::vector<std::string> Completions(const std::string& program, const std::vector<std::string>& words,
+                                     const std::string& folder = "/") {
+    std::string line;
+    for (const std::string& word : words) line += " '" + word + "'";
+    const std::string function = "_" + std::string(program == "dravik-cli" ? "dravik_cli" : program == "dravik-sim" ? "dravik_sim" : "dravik");
+    const std::string script = "cd '" + folder + "' && source '" DRAVIK_COMPLETION_DIR "/" + program + "' && COMP_WORDS=(" +
+                               program + line + ") && COMP_CWORD=" + std::to_string(words.size()) + " && " + function +
+                               "; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const auto result = ChildProcess::Run({"/bin/bash", "-c", script});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> offered;
+    std::istringstream out(result.out);
+    for (std::string word; std::getline(out, word);)
+        if (!word.empty()) offered.push_back(word);
+    std::sort(offered.begin(), offered.end());
+    return offered;
+}
+
+using Words = std::vector<std::string>;
+
+// The completion comes from the same tables as --help: every command, every
+// option of each, and the values an option knows.
+TEST(CommandLine, BashCompletionFollowsTheOptionTables) {
+    EXPECT_EQ(Completions("dravik-cli", {"r"}), (Words{"recover", "run"}));
+    for (const CommandSpec& command : ProgramOptions::CliCommands()) {
+        const auto offered = Completions("dravik-cli", {ProgramOptions::CommandName(command), "-"});
+        for (const OptionSpec& option : command.options)
+            EXPECT_TRUE(std::binary_search(offered.begin(), offered.end(), option.name)) << command.program << " " << option.name;
+        EXPECT_TRUE(std::binary_search(offered.begin(), offered.end(), "--help")) << command.program;
+    }
+    EXPECT_EQ(Completions("dravik-cli", {"run", "--type", "Li"}), (Words{"Li-ion", "Li-poly"}));
+    EXPECT_EQ(Completions("dravik-cli", {"run", "--type", "Le"}), (Words{"Lead\\ Acid"}));
+    EXPECT_EQ(Completions("dravik-cli", {"probe", "--device", "s"}), (Words{"sim"}));
+    EXPECT_EQ(Completions("dravik-sim", {"--listen", ""}), (Words{"unix:"}));
+    EXPECT_EQ(Completions("dravik-cli", {"chart", "--x", ""}), (Words{"ah", "time", "wh"}));
+    EXPECT_EQ(Completions("dravik-cli", {"run", "--amps", ""}), Words{});
+
+    TempFolder folder;
+    for (const char* name : {"a.csv", "b.txt", "c.png", "t.bt1", "-d.bt1"}) WriteFile(folder.File(name), "");
+    std::filesystem::create_directory(folder.Path() / "sub");
+    const std::string at = folder.Path().string();
+    EXPECT_EQ(Completions("dravik-cli", {"export", "t.bt1", "-o", ""}, at), (Words{"a.csv", "b.txt", "sub"}));
+    EXPECT_EQ(Completions("dravik-cli", {"chart", "t.bt1", "--output", ""}, at), (Words{"c.png", "sub"}));
+    EXPECT_EQ(Completions("dravik-cli", {"info", ""}, at), (Words{"-d.bt1", "sub", "t.bt1"}));
+    EXPECT_EQ(Completions("dravik-cli", {"info", "--", "-"}, at), (Words{"-d.bt1"}));
+    EXPECT_EQ(Completions("dravik", {""}, at), (Words{"-d.bt1", "sub", "t.bt1"}));
+    EXPECT_EQ(Completions("dravik", {"--print", "t"}, at), (Words{"t.bt1"}));
+    EXPECT_EQ(Completions("dravik", {"--sim"}, at), (Words{"--sim-battery", "--sim-speed", "--simulate"}));
 }
 
 // Shortest text that reads back as the same double.
