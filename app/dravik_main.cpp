@@ -9,6 +9,7 @@
 
 #include "app/DravikCommandLine.h"
 #include "app/StandardOutput.h"
+#include "app/WindowIdentity.h"
 #include "control/AppMessages.h"
 #include "control/CDravikApp.h"
 #include "data/AppStrings.h"
@@ -41,8 +42,7 @@ int Run(int argc, char** argv, const DravikCommandLine& commandLine) {
     QApplication application(argc, argv);
     // Dates in the user's language; numbers in files and boxes with a period.
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(AppStrings::kAppTitle);
-    QApplication::setWindowIcon(QIcon(":/icons/dravik.svg"));
+    WindowIdentity::Apply();
     std::string error;
 
     // One instance per user: a second one says so and ends, touching nothing.

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include "app/BuildInfo.h"
 #include "app/JsonWriter.h"
 #include "app/ProgramOptions.h"
+#include "app/WindowIdentity.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
@@ -245,6 +248,24 @@ TEST(CommandLine, BashCompletionFollowsTheOptionTables) {
     EXPECT_EQ(Completions("dravik", {""}, at), (Words{"-d.bt1", "sub", "t.bt1"}));
     EXPECT_EQ(Completions("dravik", {"--print", "t"}, at), (Words{"t.bt1"}));
     EXPECT_EQ(Completions("dravik", {"--sim"}, at), (Words{"--sim-battery", "--sim-speed", "--simulate"}));
+}
+
+// The running window is matched to its desktop entry: by its window class
+// on X11 (StartupWMClass) and by the entry's file name on Wayland.
+TEST(WindowIdentity, MatchesTheDesktopEntry) {
+    int argc = 1;
+    char name[] = "dravik";
+    char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    WindowIdentity::Apply();
+    const std::string entry = ReadFile(DRAVIK_DESKTOP_ENTRY);
+    const auto at = entry.find("\nStartupWMClass=");
+    ASSERT_NE(at, std::string::npos) << entry;
+    const std::string wmClass = entry.substr(at + 16, entry.find('\n', at + 1) - at - 16);
+    EXPECT_EQ(QGuiApplication::applicationName().toStdString(), wmClass);
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString() + ".desktop",
+              std::filesystem::path(DRAVIK_DESKTOP_ENTRY).filename().string());
 }
 
 // Shortest text that reads back as the same double.
