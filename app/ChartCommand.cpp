@@ -64,7 +64,7 @@ int ChartCommand::Run(int argc, char** argv) {
     if (args.Has("--size") && !ParseSize(args.Value("--size"), width, height))
         return args.UsageError("--size needs WxH, each a whole number from 50 to 20000");
 
-    GuiContext gui(argc, argv);
+    GuiContext gui(argv[0]);
     StandaloneDocumentHost host;
     ConsolePrompter prompter("dravik-cli chart");
     NoFileDialogs dialogs;

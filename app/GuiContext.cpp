@@ -13,10 +13,10 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 
 }  // namespace
 
-GuiContext::GuiContext(int& argc, char** argv) {
+GuiContext::GuiContext(char* program) : m_argv{program, nullptr} {
     qInstallMessageHandler(QuietMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    m_app = std::make_unique<QGuiApplication>(argc, argv);
+    m_app = std::make_unique<QGuiApplication>(m_nArgc, m_argv);
     // Qt takes the user's locale for everything; numbers in files keep a period.
     std::setlocale(LC_NUMERIC, "C");
 }

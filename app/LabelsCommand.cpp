@@ -19,7 +19,7 @@ int LabelsCommand::Run(int argc, char** argv) {
     const std::string out = args.Value("--output");
     if (args.Positional().empty()) return args.UsageError("no test file given");
     if (!ArgumentParser::HasExtension(out, ".pdf")) return args.UsageError("-o must name a .pdf file");
-    GuiContext gui(argc, argv);
+    GuiContext gui(argv[0]);
     QPrinter printer(ChartPrinter::kMode);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromLocal8Bit(out.c_str()));

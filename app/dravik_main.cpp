@@ -38,8 +38,12 @@
 
 namespace {
 
-int Run(int argc, char** argv, const DravikCommandLine& commandLine) {
-    QApplication application(argc, argv);
+int Run(char* program, const DravikCommandLine& commandLine) {
+    // The toolkit sees the program's name only: the command line is parsed
+    // already, and a file named like one of its options stays a file.
+    int qtArgc = 1;
+    char* qtArgv[] = {program, nullptr};
+    QApplication application(qtArgc, qtArgv);
     // Dates in the user's language; numbers in files and boxes with a period.
     std::setlocale(LC_NUMERIC, "C");
     WindowIdentity::Apply();
@@ -129,6 +133,6 @@ int main(int argc, char** argv) {
     DravikCommandLine commandLine;
     if (!commandLine.Parse(argc, argv)) return StandardOutput::Finish("dravik", 2);
     if (commandLine.answered) return StandardOutput::Finish("dravik", 0);
-    return StandardOutput::Finish("dravik", Run(argc, argv, commandLine));
+    return StandardOutput::Finish("dravik", Run(argv[0], commandLine));
 }
 
