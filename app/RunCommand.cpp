@@ -17,6 +17,7 @@
 #include "app/ConsolePrompter.h"
 #include "app/NoFileDialogs.h"
 #include "app/ProgramOptions.h"
+#include "app/NonBlockingOutput.h"
 #include "app/RunProgress.h"
 #include "control/CDravikApp.h"
 #include "control/Sampler.h"
@@ -56,6 +57,8 @@ void CatchStopSignals() {
 }
 
 constexpr std::size_t kMaxName = 1023;  // what a line of the test file holds
+
+constexpr int kLastWordsMs = 2000;
 
 // Whether a file can be made in the folder of `path` (of the file a link
 // there leads to, which is what the save writes).
@@ -133,6 +136,9 @@ int RunCommand::Run(int argc, char** argv) {
         return 1;
     }
 
+    // Nothing the tick writes may hold it: a reader of standard error that
+    // stops reading loses lines, and the test goes on.
+    NonBlockingOutput errors(std::cerr, STDERR_FILENO, "dravik-cli run");
     SteadyClock steady;
     VirtualClock virtualClock(steady.ElapsedMs(), steady.WallSeconds());
     std::unique_ptr<TimeLapse> timeLapse;
@@ -198,6 +204,8 @@ int RunCommand::Run(int argc, char** argv) {
         if (g_stopRequested) app.StopTest();
         else tick();
     }
+    // The load is off: the last words may wait a little for their reader.
+    errors.WaitAtMost(kLastWordsMs);
     progress.Finish(RunProgress::Of(app, doc.Current()));
 
     const bool lost = !app.m_pDevice;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -174,6 +175,24 @@ TEST_F(RunCommand, ATimeLapseMeasuresTheSimulatedCapacity) {
     EXPECT_EQ(ChildProcess::Run(Run({"--device", "unix:/nowhere", "--sim-speed", "300"}), Env()).exitCode, 2);
     EXPECT_EQ(ChildProcess::Run(Run({"--simulate", "--virtual-time", "--sim-speed", "300"}), Env()).exitCode, 2);
     EXPECT_EQ(ChildProcess::Run(Run({"--simulate", "--sim-speed", "0"}), Env()).exitCode, 2);
+}
+
+// A progress reader that stops reading (a 4 KiB pipe nobody empties) holds
+// neither the tick nor the test: it runs to its cutoff and is saved.
+TEST_F(RunCommand, AnUnreadStandardErrorHoldsNothing) {
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    fcntl(err[1], F_SETPIPE_SZ, 4096);
+    auto argv = Run({"--simulate", "--sim-speed", "300", "--progress", "--sim-battery", "NiMH,4,0.05"});
+    argv[9] = "0.05";   // capacity
+    argv[11] = "0.25";  // amps
+    ChildProcess run(argv, Env(), err[1]);
+    ::close(err[1]);
+    ASSERT_TRUE(run.Ended(60000));
+    EXPECT_EQ(run.Wait(), 0);
+    EXPECT_EQ(run.ReadLine(), "Test Complete");
+    ExpectFullDischarge(InfoOf(Out()), 3.6);
+    ::close(err[0]);
 }
 
 TEST_F(RunCommand, AnOutputFolderThatCannotBeWrittenStartsNothing) {

@@ -74,12 +74,13 @@ ChildProcess::Result ChildProcess::Run(const std::vector<std::string>& argv,
     return result;
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, int errFd) {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     m_pid = fork();
     if (m_pid == 0) {
         dup2(out[1], 1);
+        if (errFd >= 0) dup2(errFd, 2);
         close(out[0]);
         Exec(argv, env);
     }

@@ -18,8 +18,9 @@ public:
     static Result Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
     // Starts in the background with stdout on a pipe; `env` adds to the
-    // environment, as for Run.
-    explicit ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+    // environment, as for Run. `errFd`, when given, is its standard error.
+    explicit ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                          int errFd = -1);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
