@@ -67,6 +67,7 @@ inline constexpr const char* kReconnecting =
     "The Ardan device stopped answering; trying to reach it again every few seconds.";
 inline constexpr const char* kZeroUnconfirmed =
     "The Ardan device has not confirmed that its current is 0 A; it is told again every second.";
+inline constexpr const char* kZeroConfirmed = "The Ardan device has confirmed that its current is 0 A.";
 inline constexpr const char* kReconnected = "The Ardan device answers again; its current is set to 0 A.";
 inline constexpr const char* kSlept = "The computer slept for %1 during the test; the elapsed time includes it.";
 inline constexpr const char* kNoGuardian =

@@ -137,6 +137,7 @@ bool CDravikApp::ConnectOnce(std::int32_t& status) {
     if (m_pFrame) m_pFrame->BeginWaitCursor();
     m_pDevice = std::make_unique<AnalyzerDevice>(m_usb, m_clock, DeviceIdentity::kProductString,
                                                  DeviceIdentity::kVersionString, m_identBytes);
+    if (m_pDiagnostics) m_pDevice->SetDiagnosticStream(*m_pDiagnostics);
     if (m_pFrame) m_pFrame->EndWaitCursor();
     if (m_pDevice->GetOpenStatus(&status)) return true;
     m_pDevice->Close();
@@ -145,13 +146,17 @@ bool CDravikApp::ConnectOnce(std::int32_t& status) {
 }
 
 void CDravikApp::Connected() {
-    m_bReconnecting = false;
+    // Said once the analyzer has confirmed its 0 A, not before.
+    m_bReconnectedNews = std::exchange(m_bReconnecting, false);
     const bool zero = m_pDevice->SetCurrentDac(0);
     SetConnectedLed(true);
     SetRunningLed(false);
     m_dRequestedCurrent = 0;
     m_nDacSetting = 0;
+    // An analyzer that did not echo the 0 A may still draw what it was last
+    // told: the 0 A goes again each second, and the guardian stays armed.
     if (zero) LoadIsOff();
+    else ZeroUnconfirmed();
     // The first connection of a run sees no probe reading yet (0): an offset
     // never calibrated starts at 0 then.
     if (m_nExtTempOffset == kUncalibratedProbe && m_dProbeTempC < 999.0) m_nExtTempOffset = 0;
@@ -205,12 +210,19 @@ void CDravikApp::RetryConnection() {
         return;
     }
     Connected();
-    if (m_pFrame) m_pFrame->ShowStatus(AppMessages::kReconnected);
 }
 
 void CDravikApp::LoadIsOff() {
-    m_bZeroUnconfirmed = false;
+    const bool saidUnconfirmed = std::exchange(m_bZeroUnconfirmed, false);
     if (m_nTestState == TestState::Stopped && m_pGuardian && m_pGuardian->Armed()) m_pGuardian->Disarm();
+    if (!m_pFrame) return;
+    if (std::exchange(m_bReconnectedNews, false)) m_pFrame->ShowStatus(AppMessages::kReconnected);
+    else if (saidUnconfirmed) m_pFrame->ShowStatus(AppMessages::kZeroConfirmed);
+}
+
+void CDravikApp::ZeroUnconfirmed() {
+    m_bZeroUnconfirmed = true;
+    if (m_pFrame) m_pFrame->ShowStatus(AppMessages::kZeroUnconfirmed);
 }
 
 void CDravikApp::KeepGuardianWatching() {
@@ -408,10 +420,7 @@ void CDravikApp::StopTest() {
         return;
     }
     if (wasRunning && m_pGuardian && m_pGuardian->Armed()) m_pGuardian->TestStopped(m_tStop);
-    if (m_pDevice) {
-        m_bZeroUnconfirmed = true;
-        if (m_pFrame) m_pFrame->ShowStatus(AppMessages::kZeroUnconfirmed);
-    }
+    if (m_pDevice) ZeroUnconfirmed();
 }
 
 bool CDravikApp::SetTestCurrent(double amps) {

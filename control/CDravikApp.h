@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,8 @@ public:
     // off should the program die; none for the in-process simulator.
     void SetGuardian(Guardian* guardian) { m_pGuardian = guardian; }
     void SetPowerInhibitor(PowerInhibitor* inhibitor) { m_pInhibitor = inhibitor; }
+    // Where failed status reads say why (standard error unless told otherwise).
+    void SetDiagnosticStream(std::ostream& out) { m_pDiagnostics = &out; }
 
     // Settings.
     void LoadPreferences();
@@ -170,6 +173,8 @@ private:
     void LoadIsOff();
     // What tells the guardian the analyzer open now from another.
     std::int32_t GuardedSerial() const;
+    // The analyzer did not confirm a 0 A: it is told again each second.
+    void ZeroUnconfirmed();
 
     UsbLibrary& m_usb;
     Clock& m_clock;
@@ -179,8 +184,10 @@ private:
     Sampler* m_pSampler = nullptr;
     Guardian* m_pGuardian = nullptr;
     PowerInhibitor* m_pInhibitor = nullptr;
+    std::ostream* m_pDiagnostics = nullptr;
     bool m_bReconnecting = false;
-    bool m_bZeroUnconfirmed = false;  // a stop's 0 A not yet confirmed by the analyzer
+    bool m_bZeroUnconfirmed = false;  // a 0 A not yet confirmed by the analyzer
+    bool m_bReconnectedNews = false;  // a reconnection to tell of once its 0 A is confirmed
     std::int64_t m_nNextConnectMs = 0;
     std::int64_t m_nLowCurrentSinceMs = -1;
     bool m_bExiting = false;

@@ -56,16 +56,18 @@ int ScriptedUsbLibrary::Read(Handle, std::uint8_t* data, std::uint32_t size, std
     calls.push_back("read");
     ++readCount;
     if (clock) clock->Advance(msPerRead);
-    ReadAnswer answer = whenEmpty;
+    ReadAnswer given = whenEmpty;
     if (!reads.empty()) {
-        answer = reads.front();
+        given = reads.front();
         reads.pop_front();
+    } else if (answer) {
+        given = answer();
     }
-    if (!answer.bytes.empty())
-        std::memcpy(data, answer.bytes.data(), std::min<std::size_t>(answer.bytes.size(), size));
-    read = static_cast<std::uint32_t>(answer.bytes.size());
-    if (answer.result != 0 && answer.error != 0) errno = answer.error;
-    return answer.result;
+    if (!given.bytes.empty())
+        std::memcpy(data, given.bytes.data(), std::min<std::size_t>(given.bytes.size(), size));
+    read = static_cast<std::uint32_t>(given.bytes.size());
+    if (given.result != 0 && given.error != 0) errno = given.error;
+    return given.result;
 }
 
 int ScriptedUsbLibrary::CloseDevice(Handle) {

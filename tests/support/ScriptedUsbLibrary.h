@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ public:
     int openResult = 0;
     std::vector<Device> devices{Device{}};
     std::deque<ReadAnswer> reads;
-    // Answer once the script has run out; empty reads by default.
+    // Answer once the script has run out: made up as it is asked for when
+    // set, else whenEmpty (empty reads by default).
+    std::function<ReadAnswer()> answer;
     ReadAnswer whenEmpty{0, {}};
     // Moves the clock on every read, as a real read takes time.
     VirtualClock* clock = nullptr;
