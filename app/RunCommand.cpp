@@ -185,6 +185,8 @@ int RunCommand::Run(int argc, char** argv) {
         } else {
             pacer.WaitForNext();
         }
+        // The login manager's news (sleep on its way) comes as events.
+        QCoreApplication::processEvents();
         sampler.OnTimer();
         if (sampler.TickCount() % 10 == 0) {
             const DeviceChange change = monitor.Poll();

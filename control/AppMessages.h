@@ -58,6 +58,7 @@ inline constexpr const char* kCurrentNotFollowing =
     "The test has been stopped because the current of the Ardan device does not follow its setting: it stayed "
     "below half the Test Amps for 10 seconds at the highest drive allowed.\n\nPlease check the connections and "
     "the device before re-testing.";
+inline constexpr const char* kStoppedForSleep = "The test was stopped because the computer went to sleep.";
 inline constexpr const char* kAnalyzerLost =
     "The test has been stopped because the Ardan device stopped answering. The samples logged so far are kept."
     "\n\nThe program keeps trying to reach the device. Please check its connection to the PC.";

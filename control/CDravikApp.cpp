@@ -47,7 +47,27 @@ bool Finite(float value) { return std::isfinite(value); }
 CDravikApp::CDravikApp(UsbLibrary& usb, Clock& clock, Prompter& prompter, SettingsStore& settings)
     : m_usb(usb), m_clock(clock), m_prompter(prompter), m_settings(settings) {}
 
-CDravikApp::~CDravikApp() { ResetAndCloseDevice(); }
+CDravikApp::~CDravikApp() {
+    SetPowerInhibitor(nullptr);
+    ResetAndCloseDevice();
+}
+
+void CDravikApp::SetPowerInhibitor(PowerInhibitor* inhibitor) {
+    if (m_pInhibitor) m_pInhibitor->OnSleep({});
+    m_pInhibitor = inhibitor;
+    if (m_pInhibitor) m_pInhibitor->OnSleep([this](bool goingToSleep) { OnSleep(goingToSleep); });
+}
+
+void CDravikApp::OnSleep(bool goingToSleep) {
+    if (!goingToSleep) {
+        if (std::exchange(m_bStoppedForSleep, false))
+            m_prompter.Message(AppMessages::kStoppedForSleep, Prompter::Icon::Stop);
+        return;
+    }
+    if (m_nTestState != TestState::Running) return;
+    m_bStoppedForSleep = true;
+    StopTest();
+}
 
 // ---- Settings
 
@@ -214,7 +234,11 @@ void CDravikApp::RetryConnection() {
 
 void CDravikApp::LoadIsOff() {
     const bool saidUnconfirmed = std::exchange(m_bZeroUnconfirmed, false);
-    if (m_nTestState == TestState::Stopped && m_pGuardian && m_pGuardian->Armed()) m_pGuardian->Disarm();
+    if (m_nTestState == TestState::Stopped) {
+        if (m_pGuardian && m_pGuardian->Armed()) m_pGuardian->Disarm();
+        // Sleep, forced or not, may come now.
+        if (m_pInhibitor && std::exchange(m_bSleepHeld, false)) m_pInhibitor->Release();
+    }
     if (!m_pFrame) return;
     if (std::exchange(m_bReconnectedNews, false)) m_pFrame->ShowStatus(AppMessages::kReconnected);
     else if (saidUnconfirmed) m_pFrame->ShowStatus(AppMessages::kZeroConfirmed);
@@ -388,8 +412,8 @@ void CDravikApp::StartTest() {
     if (m_pGuardian && !m_pGuardian->Arm(recording, GuardedSerial(), why))
         m_prompter.Message(FillPlaceholders(AppMessages::kNoGuardian, why), Prompter::Icon::Exclamation);
     // Said once: a machine without a login manager stays without one.
-    if (m_pInhibitor && !m_pInhibitor->Take(AppMessages::kSleepReason, why) && m_pFrame &&
-        !std::exchange(m_bSleepWarned, true))
+    if (m_pInhibitor) m_bSleepHeld = m_pInhibitor->Take(AppMessages::kSleepReason, why);
+    if (m_pInhibitor && !m_bSleepHeld && m_pFrame && !std::exchange(m_bSleepWarned, true))
         m_pFrame->ShowStatus(FillPlaceholders(AppMessages::kNoSleepInhibitor, why));
     SetTestCurrent(test->testAmps);
     SetRunningLed(true);
@@ -412,9 +436,9 @@ void CDravikApp::StopTest() {
     const bool zero = SetTestCurrent(0.0);
     SetRunningLed(false);
     SetTestName("");
-    if (wasRunning && m_pInhibitor) m_pInhibitor->Release();
-    // Until the analyzer has confirmed 0 A, the guardian stays armed, and
-    // the 0 A goes again each second while the analyzer answers.
+    // Until the analyzer has confirmed 0 A, the guardian stays armed, sleep
+    // stays held off, and the 0 A goes again each second while the analyzer
+    // answers.
     if (zero) {
         LoadIsOff();
         return;

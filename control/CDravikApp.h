@@ -38,7 +38,7 @@ public:
     // Where the transport outlives the program, a guardian switches the load
     // off should the program die; none for the in-process simulator.
     void SetGuardian(Guardian* guardian) { m_pGuardian = guardian; }
-    void SetPowerInhibitor(PowerInhibitor* inhibitor) { m_pInhibitor = inhibitor; }
+    void SetPowerInhibitor(PowerInhibitor* inhibitor);
     // Where failed status reads say why (standard error unless told otherwise).
     void SetDiagnosticStream(std::ostream& out) { m_pDiagnostics = &out; }
 
@@ -175,6 +175,9 @@ private:
     std::int32_t GuardedSerial() const;
     // The analyzer did not confirm a 0 A: it is told again each second.
     void ZeroUnconfirmed();
+    // The machine goes to sleep all the same (true), or is back (false): a
+    // running test stops, and sleep waits until its 0 A is confirmed.
+    void OnSleep(bool goingToSleep);
 
     UsbLibrary& m_usb;
     Clock& m_clock;
@@ -192,4 +195,6 @@ private:
     std::int64_t m_nLowCurrentSinceMs = -1;
     bool m_bExiting = false;
     bool m_bSleepWarned = false;
+    bool m_bSleepHeld = false;       // the inhibitor taken for a test, until its load is off
+    bool m_bStoppedForSleep = false; // said on resume
 };

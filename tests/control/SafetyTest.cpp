@@ -82,7 +82,7 @@ TEST_F(SafetyTest, ALostAnalyzerKeepsTheGuardianArmedUntilItAnswersAgain) {
     Tick(10);
     ASSERT_FALSE(Running());
     EXPECT_TRUE(guardian.Armed());
-    EXPECT_EQ(LAST_OF(inhibitor.events), "release");
+    EXPECT_EQ(inhibitor.events, std::vector<std::string>{"take A battery test is running"});
     EXPECT_TRUE(app->IsReconnecting());
 
     sim->SetFaults({});
@@ -93,6 +93,7 @@ TEST_F(SafetyTest, ALostAnalyzerKeepsTheGuardianArmedUntilItAnswersAgain) {
     ASSERT_NE(app->m_pDevice, nullptr);
     EXPECT_EQ(sim->Dac(), 0);
     EXPECT_FALSE(guardian.Armed());
+    EXPECT_EQ(LAST_OF(inhibitor.events), "release");
     EXPECT_FALSE(app->IsReconnecting());
     EXPECT_EQ(LAST_OF(frame->statusNews), AppMessages::kReconnected);
     const auto texts = prompter.Texts();
