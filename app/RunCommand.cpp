@@ -59,6 +59,8 @@ void CatchStopSignals() {
 constexpr std::size_t kMaxName = 1023;  // what a line of the test file holds
 
 constexpr int kLastWordsMs = 2000;
+constexpr const char* kLostBeforeStart =
+    "the Ardan device stopped answering before the test started; nothing was switched on.";
 
 // Whether a file can be made in the folder of `path` (of the file a link
 // there leads to, which is what the save writes).
@@ -197,6 +199,12 @@ int RunCommand::Run(int argc, char** argv) {
     // Two seconds of polls, as the window has had before anyone presses Start,
     // so that the start checks see real 2-second means.
     for (int i = 0; i < 20 && !g_stopRequested; ++i) tick();
+    // Lost meanwhile: said as such (a lost analyzer also empties the test's
+    // name, which Start would report first).
+    if (!app.m_pDevice) {
+        std::cerr << "dravik-cli run: " << kLostBeforeStart << std::endl;
+        return 1;
+    }
     if (!g_stopRequested) app.StartTest();
     if (app.GetTestState() != TestState::Running) return 1;
     RunProgress progress(std::cerr, RunProgress::ChooseMode(args.Has("--progress"), RunProgress::IsTerminal(2)));

@@ -335,6 +335,15 @@ void CDravikApp::StartTest() {
         return m_prompter.Show(text, Icon::Exclamation, Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
     };
 
+    // Every question and box runs the event loop, and the tick inside it: the
+    // program may have been told to end meanwhile, or the analyzer lost.
+    const auto stillStartable = [&] {
+        if (m_bExiting || m_nTestState != TestState::Stopped) return false;
+        if (m_pDevice) return true;
+        refuse(AppMessages::k137);
+        return false;
+    };
+
     if (m_nTestState != TestState::Stopped || !m_pFrame || m_bExiting) return;
     if (m_pFrame->IsTestNameEmpty()) return refuse(AppMessages::k140);
     if (!m_pDevice) return refuse(AppMessages::k137);
@@ -361,10 +370,11 @@ void CDravikApp::StartTest() {
     BatteryProfile profile(bar.batteryType);
     profile.capacityAh = capacity;
     profile.ApplyTypeDefaults();
-    if (bar.testAmps > profile.peakCurrent && !confirm(FillPlaceholders(AppMessages::k133, Format("%.1f", profile.peakCurrent))))
+    if (bar.testAmps > profile.peakCurrent &&
+        (!confirm(FillPlaceholders(AppMessages::k133, Format("%.1f", profile.peakCurrent))) || !stillStartable()))
         return;
     if (!(m_fMaxInternalTemp > m_dInternalTempC)) return refuse(AppMessages::k136);
-    if (m_dVoltage < 3.0 && bar.testAmps > 20.0f && !confirm(AppMessages::k141)) return;
+    if (m_dVoltage < 3.0 && bar.testAmps > 20.0f && (!confirm(AppMessages::k141) || !stillStartable())) return;
 
     CDravikDoc* doc = m_pFrame->GetActiveDocument();
     if (!doc) return;
@@ -385,10 +395,7 @@ void CDravikApp::StartTest() {
         }
     }
     const std::uint32_t colour = hadTest ? PlotPalette::ForIndex(doc->TestCount()) : PlotPalette::kColours[0];
-    // The program may have been told to end while a dialog was open, or the
-    // analyzer lost (the tick runs on inside it).
-    if (m_bExiting) return;
-    if (!m_pDevice) return refuse(AppMessages::k137);
+    if (!stillStartable()) return;
 
     SetFan(true);
     if (m_pSampler) m_pSampler->PollDevice();
@@ -407,10 +414,12 @@ void CDravikApp::StartTest() {
         if (doc->StartRecording(m_strRecordingFolder, why)) recording = doc->RecordingOf(test)->Path();
         else m_pFrame->ShowStatus(FillPlaceholders(AppMessages::kNotRecorded, why));
     }
-    // The guardian is armed before the load is switched on; a test without
-    // one is said in a box of its own, where no later news covers it.
-    if (m_pGuardian && !m_pGuardian->Arm(recording, GuardedSerial(), why))
-        m_prompter.Message(FillPlaceholders(AppMessages::kNoGuardian, why), Prompter::Icon::Exclamation);
+    // The guardian is armed before the load is switched on. A test without
+    // one is said in a box of its own, where no later news covers it, once
+    // the test runs: nothing is left to switch on after the box, whatever
+    // happens while it is open.
+    std::string noGuardian;
+    if (m_pGuardian && !m_pGuardian->Arm(recording, GuardedSerial(), why)) noGuardian = FillPlaceholders(AppMessages::kNoGuardian, why);
     // Said once: a machine without a login manager stays without one.
     if (m_pInhibitor) m_bSleepHeld = m_pInhibitor->Take(AppMessages::kSleepReason, why);
     if (m_pInhibitor && !m_bSleepHeld && m_pFrame && !std::exchange(m_bSleepWarned, true))
@@ -421,6 +430,7 @@ void CDravikApp::StartTest() {
     m_nStartMs = m_nStopMs = m_clock.ElapsedMs() + std::int64_t{m_nStartDelay} * 1000;
     m_nLowCurrentSinceMs = -1;
     SetTestState(TestState::Running);
+    if (!noGuardian.empty()) m_prompter.Message(noGuardian, Prompter::Icon::Exclamation);
 }
 
 void CDravikApp::StopTest() {

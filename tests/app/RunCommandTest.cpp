@@ -314,6 +314,21 @@ TEST_F(RunCommand, KillingTheSimulatorStopsTheTestAndKeepsItsSamples) {
     for (int i = 0; i < samples.size(); ++i) EXPECT_EQ(samples[i].toArray()[0].toInt(), i + 1);
 }
 
+// Lost during the polls before Start: said as such, nothing started.
+TEST_F(RunCommand, AnAnalyzerLostBeforeStartIsSaidAsSuch) {
+    const std::string socket = folder.File("sim.sock");
+    SimServerProcess sim({"--listen", "unix:" + socket, "--battery", "NiMH,4,20", "--faults", "unplug=4"});
+    const auto result = ChildProcess::Run(Run({"--device", "unix:" + socket}), Env());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("dravik-cli run: the Ardan device stopped answering before the test started; nothing "
+                              "was switched on.\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("no Test Name"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(Out()));
+    EXPECT_EQ(Recordings().size(), 0);
+}
+
 // On a time lapse, which paces the ticks on the steady clock as real time
 // does, only faster.
 TEST_F(RunCommand, InterruptStopsAndSaves) {

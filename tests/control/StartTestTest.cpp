@@ -1,12 +1,16 @@
 #include "tests/control/ControlFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <sstream>
+#include <tuple>
 
 #include "control/AppMessages.h"
 #include "data/PlotPalette.h"
 #include "device/DeviceProtocol.h"
 #include "tests/support/Checked.h"
+#include "tests/support/FakeGuardian.h"
 
 namespace {
 
@@ -259,5 +263,91 @@ TEST_F(ControlTest, DiscardThenAFanFailureLeavesAnEmptyDocument) {
     EXPECT_EQ(doc->TestCount(), 0u);
     EXPECT_TRUE(sim->Outputs() & DeviceProtocol::kFan);  // the fan command stands
 }
+
+enum class OpenBox { PeakCurrentQuestion, HighCurrentQuestion, PreviousTestDialog, NoGuardianBox };
+
+class WhileABoxIsOpen : public ControlTest, public ::testing::WithParamInterface<std::tuple<OpenBox, bool>> {
+protected:
+    WhileABoxIsOpen() {
+        app->SetGuardian(&guardian);
+        app->SetDiagnosticStream(quiet);
+    }
+    ~WhileABoxIsOpen() override { app->SetGuardian(nullptr); }
+    FakeGuardian guardian;
+    std::ostringstream quiet;
+};
+
+// Start's questions and boxes run the tick: an end signal (true) or a lost
+// analyzer (false) while one is open leaves nothing switched on once Start
+// is done, and no test running.
+TEST_P(WhileABoxIsOpen, NothingIsLeftOnAfterAnEndSignalOrALostAnalyzer) {
+    const auto [box, endSignal] = GetParam();
+    Connect();
+    const auto meanwhile = [this, endSignal = endSignal] {
+        if (endSignal) {
+            app->BeginExit();
+            app->StopTest();
+            return;
+        }
+        FaultPlan faults;
+        faults.noAnswerAfter = 0;
+        sim->SetFaults(faults);
+        Tick(10);
+    };
+    std::string open;
+    switch (box) {
+        case OpenBox::PeakCurrentQuestion:
+            frame->bar.testAmps = 10.5f;
+            prompter.answers = {Prompter::Answer::Yes};
+            open = "recommended peak current";
+            break;
+        case OpenBox::HighCurrentQuestion:
+            SetBar(NiCd, 2, 2.0f, 21.0f, 1.5f);
+            app->m_dVoltage = 2.9;
+            prompter.answers = {Prompter::Answer::Yes};
+            open = "higher than 20";
+            break;
+        case OpenBox::PreviousTestDialog:
+            ASSERT_TRUE(Start());
+            Tick(80);
+            app->StopTest();
+            frame->nameBox = "Second";
+            frame->whilePreviousTestDialogIsOpen = meanwhile;
+            break;
+        case OpenBox::NoGuardianBox:
+            guardian.fails = true;
+            open = "without its guardian";
+            break;
+    }
+    prompter.whileOpen = [&](const std::string& text) {
+        if (!open.empty() && text.find(open) != std::string::npos) meanwhile();
+    };
+    const std::size_t tests = doc->TestCount();
+    const std::size_t arms = guardian.events.size();
+    app->StartTest();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(sim->Dac(), 0);
+    EXPECT_EQ(sim->Outputs() & DeviceProtocol::kLed2, 0);
+    if (box != OpenBox::NoGuardianBox) {
+        // Asked before anything was switched on: nothing was.
+        EXPECT_EQ(doc->TestCount(), tests);
+        EXPECT_EQ(guardian.events.size(), arms);
+        const auto texts = prompter.Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), AppMessages::k137), endSignal ? 0 : 1);
+    }
+}
+
+std::string BoxCaseName(const ::testing::TestParamInfo<std::tuple<OpenBox, bool>>& info) {
+    static const char* const kBoxes[] = {"PeakCurrentQuestion", "HighCurrentQuestion", "PreviousTestDialog",
+                                         "NoGuardianBox"};
+    return std::string(kBoxes[static_cast<int>(std::get<0>(info.param))]) +
+           (std::get<1>(info.param) ? "EndSignal" : "AnalyzerLost");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WhileABoxIsOpen,
+                         ::testing::Combine(::testing::Values(OpenBox::PeakCurrentQuestion, OpenBox::HighCurrentQuestion,
+                                                              OpenBox::PreviousTestDialog, OpenBox::NoGuardianBox),
+                                            ::testing::Bool()),
+                         BoxCaseName);
 
 }  // namespace

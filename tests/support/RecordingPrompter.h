@@ -1,13 +1,15 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/Prompter.h"
 
 // Records every message box and gives scripted answers (OK, or No for a
-// question, once the script has run out).
+// question, once the script has run out); `whileOpen` is what happens while
+// a box is open (the tick runs on inside it).
 class RecordingPrompter : public Prompter {
 public:
     struct Shown {
@@ -18,9 +20,11 @@ public:
 
     std::vector<Shown> shown;
     std::deque<Answer> answers;
+    std::function<void(const std::string& text)> whileOpen;
 
     Answer Show(const std::string& text, Icon icon, Buttons buttons) override {
         shown.push_back({text, icon, buttons});
+        if (whileOpen) whileOpen(text);
         if (!answers.empty()) {
             const Answer a = answers.front();
             answers.pop_front();
