@@ -52,12 +52,11 @@ inline constexpr const char* kNoBatteryType =
 inline constexpr const char* kBadTestNumbers =
     "The test cannot be started because the Capacity, Test Amps and Test Cutoff V must be numbers above zero.\n\n"
     "Please correct the test settings, then re-start the test.";
-// The load's current stays far below its setting at the highest drive
-// regulation may give (a sensor that reads low, or a bad connection).
+// The load's current reads 0, or far below its setting (a sensor that reads
+// low or nothing, a load that does not draw, a bad connection).
 inline constexpr const char* kCurrentNotFollowing =
     "The test has been stopped because the current of the Ardan device does not follow its setting: it stayed "
-    "below half the Test Amps for 10 seconds at the highest drive allowed.\n\nPlease check the connections and "
-    "the device before re-testing.";
+    "below half the Test Amps for 10 seconds.\n\nPlease check the connections and the device before re-testing.";
 inline constexpr const char* kStoppedForSleep = "The test was stopped because the computer went to sleep.";
 inline constexpr const char* kAnalyzerLost =
     "The test has been stopped because the Ardan device stopped answering. The samples logged so far are kept."

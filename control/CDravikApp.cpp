@@ -501,13 +501,17 @@ std::uint16_t CDravikApp::RegulationCeiling() const {
 }
 
 void CDravikApp::CheckCurrentFollows() {
-    const bool atCeiling = m_pDevice && m_nTestState == TestState::Running && m_nDacSetting > 0 &&
-                           m_nDacSetting >= static_cast<int>(RegulationCeiling());
-    if (!atCeiling || !(m_dCurrent < 0.5 * m_dRequestedCurrent)) {
+    // In DA current mode at 3 A or less the analyzer reports the current it
+    // was told, not a measured one: there only a reading of 0 shows a load
+    // that does not draw. Elsewhere the sensor's reading below half the
+    // setting does.
+    const bool measured = !(m_pDevice && m_pDevice->IsDaCurrentMode() && m_dRequestedCurrent <= 3.0);
+    const bool low = m_dCurrent == 0.0 || (measured && m_dCurrent < 0.5 * m_dRequestedCurrent);
+    const std::int64_t now = m_clock.ElapsedMs();
+    if (!m_pDevice || m_nTestState != TestState::Running || !(m_dRequestedCurrent > 0.0) || now < m_nStartMs || !low) {
         m_nLowCurrentSinceMs = -1;
         return;
     }
-    const std::int64_t now = m_clock.ElapsedMs();
     if (m_nLowCurrentSinceMs < 0) m_nLowCurrentSinceMs = now;
     if (now - m_nLowCurrentSinceMs < kCurrentFollowMs) return;
     StopTest();

@@ -92,8 +92,8 @@ public:
     // The highest DAC value regulation may give the test current: that of
     // the lesser of m_fMaxAmps and 1.25 x the requested current.
     std::uint16_t RegulationCeiling() const;
-    // Stops the test when the current stays below half its setting for
-    // 10 s while regulation drives at its ceiling.
+    // Stops the test when, past the settling delay, the current reads 0, or
+    // below half its setting where the analyzer measures it, for 10 s.
     void CheckCurrentFollows();
     // Seconds since the start of the test's elapsed time, on the steady
     // clock (suspended time included); 0 during the settling delay.

@@ -82,9 +82,8 @@ void Sampler::OnTimer() {
         if (!OncePerSecond(seconds)) return;
     }
     // Steady time: a wall clock set back must not hold regulation off.
-    if (m_nTicks % 5 == 0 && a.m_nTestState == TestState::Running &&
-        a.GetClock().ElapsedMs() - a.m_nStartMs >= 2000) {
-        a.RegulateCurrent();
+    if (m_nTicks % 5 == 0 && a.m_nTestState == TestState::Running) {
+        if (a.GetClock().ElapsedMs() - a.m_nStartMs >= 2000) a.RegulateCurrent();
         a.CheckCurrentFollows();
     }
 }

@@ -9,8 +9,8 @@ bool FaultPlan::Parse(const std::string& text, FaultPlan& out, std::string& erro
     std::string item;
     while (std::getline(items, item, ',')) {
         if (item.empty()) continue;
-        if (item == "nofan") {
-            plan.fanStuck = true;
+        if (item == "nofan" || item == "nocurrent") {
+            (item == "nofan" ? plan.fanStuck : plan.currentSensorDead) = true;
             continue;
         }
         const auto eq = item.find('=');

@@ -3,7 +3,7 @@
 #include <string>
 
 // Faults the simulated analyzer injects, as "checksum=N,stale=N,zero=N,short=N,
-// noanswer=N,unplug=N,nofan". Every N-th report or read misbehaves; noanswer
+// noanswer=N,unplug=N,nofan,nocurrent". Every N-th report or read misbehaves; noanswer
 // and unplug take effect once N reports have been served. 0 means never.
 struct FaultPlan {
     int checksumEvery = 0;  // report with a wrong checksum
@@ -13,6 +13,7 @@ struct FaultPlan {
     int noAnswerAfter = -1;  // reads time out from then on
     int unplugAfter = -1;    // the analyzer disappears from then on
     bool fanStuck = false;   // the fan never starts
+    bool currentSensorDead = false;  // the current sensor reads nothing, whatever the load draws
 
     static bool Parse(const std::string& text, FaultPlan& out, std::string& error);
 };

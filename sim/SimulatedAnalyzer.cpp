@@ -133,7 +133,8 @@ void SimulatedAnalyzer::BuildReport() {
 
     r[R::kOutputs] = m_options.faults.fanStuck ? (m_nOutputs & ~P::kFan) : m_nOutputs;
     P::PutWord(r, R::kDacEcho, m_nDac);
-    P::PutWord(r, R::kCurrent, AdcWord(amps * c.lineAGain * 0.01 - c.lineAOffset * 0.01));
+    const double sensed = m_options.faults.currentSensorDead ? 0.0 : amps;
+    P::PutWord(r, R::kCurrent, AdcWord(sensed * c.lineAGain * 0.01 - c.lineAOffset * 0.01));
     P::PutWord(r, R::kVolts5, AdcWord(volts * c.cal5 / 2.5));
     P::PutWord(r, R::kVolts10, AdcWord(volts * c.cal10 / 8.0));
     P::PutWord(r, R::kVolts50, AdcWord(volts * c.cal50 / 40.0));

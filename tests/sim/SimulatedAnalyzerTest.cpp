@@ -235,9 +235,10 @@ TEST_F(SimTest, UnpluggedAnalyzerIsNotFoundAgain) {
 TEST(FaultPlanParse, RejectsUnknownOrCountless) {
     FaultPlan plan;
     std::string error;
-    EXPECT_TRUE(FaultPlan::Parse("checksum=3,nofan,unplug=0", plan, error));
+    EXPECT_TRUE(FaultPlan::Parse("checksum=3,nofan,unplug=0,nocurrent", plan, error));
     EXPECT_EQ(plan.checksumEvery, 3);
     EXPECT_TRUE(plan.fanStuck);
+    EXPECT_TRUE(plan.currentSensorDead);
     EXPECT_EQ(plan.unplugAfter, 0);
     EXPECT_FALSE(FaultPlan::Parse("jitter=3", plan, error));
     EXPECT_FALSE(FaultPlan::Parse("stale", plan, error));
