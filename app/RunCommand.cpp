@@ -41,8 +41,34 @@
 namespace {
 
 std::atomic<bool> g_stopRequested{false};
+std::atomic<int> g_stopSignal{0};  // the first that asked
 
-void OnSignal(int) { g_stopRequested = true; }
+void OnSignal(int signal) {
+    int none = 0;
+    g_stopSignal.compare_exchange_strong(none, signal);
+    g_stopRequested = true;
+}
+
+// Why the test stopped, in the last progress object, and the exit status it
+// gives: 0 for the cutoff and for Stop's own signals, 3 for a limit, 1 for
+// the rest (a lost analyzer, a closed terminal).
+struct Outcome {
+    const char* reason;
+    int exitCode;
+};
+
+Outcome OutcomeOf(StopReason reason, int signal) {
+    switch (reason) {
+        case StopReason::Cutoff: return {"cutoff", 0};
+        case StopReason::Temperature: return {"temperature", 3};
+        case StopReason::Current: return {"current", 3};
+        case StopReason::Sleep: return {"sleep", 3};
+        case StopReason::Lost: return {"lost", 1};
+        case StopReason::None:
+        case StopReason::User: break;
+    }
+    return {"signal", signal == SIGINT || signal == SIGTERM ? 0 : 1};
+}
 
 // A closed terminal, a dropped connection, Ctrl+\, Ctrl+Z or a reader that
 // went away stop the test as Ctrl+C does: current 0, the test saved. A
@@ -116,6 +142,9 @@ int RunCommand::Run(int argc, char** argv) {
         return Usage("--sim-battery: " + error);
 
     const bool virtualTime = args.Has("--virtual-time");
+    // Every timed rule (the cutoff's pace, the limits' seconds, the loss)
+    // would run on a clock that is not the battery's.
+    if (virtualTime && !args.Has("--simulate")) return Usage("--virtual-time only with --simulate");
     const double speed = args.Number("--sim-speed", 1.0);
     if (args.Has("--sim-speed")) {
         // A real analyzer's battery runs in real time: only the simulated
@@ -214,25 +243,28 @@ int RunCommand::Run(int argc, char** argv) {
         if (g_stopRequested) app.StopTest();
         else tick();
     }
-    // The load is off: the last words may wait a little for their reader.
+    // The test is stopped: the last words may wait a little for their reader.
     errors.WaitAtMost(kLastWordsMs);
-    progress.Finish(RunProgress::Of(app, doc.Current()));
-
-    const bool lost = !app.m_pDevice;
+    const Outcome outcome = OutcomeOf(app.LastStopReason(), g_stopSignal);
     // The recording is what is left should the save fail: it stays, and
     // the message says how to get the test back.
     const TestRecording* recording = doc.RecordingOf(doc.Current());
     const std::string id = recording ? recording->Id() : std::string();
     prompter.SetSubject(out);
-    if (!doc.DoSave(out)) {
+    const bool saved = doc.DoSave(out);
+    RunProgress::Reading last = RunProgress::Of(app, doc.Current());
+    last.reason = outcome.reason;
+    last.file = out;
+    last.saved = saved;
+    progress.Finish(last);
+    if (!saved) {
         if (!id.empty())
             std::cerr << "dravik-cli run: the test could not be saved; its samples are kept. Recover them with:\n"
-                      << "  dravik-cli recover " << id << " -o FILE.bt1\n";
+                      << "  dravik-cli recover " << id << " -o FILE.bt1" << std::endl;
         return 1;
     }
-    if (lost) {
-        std::cerr << "dravik-cli run: " << app.m_strStatus << "; the test was stopped and what it logged is saved.\n";
-        return 1;
-    }
-    return 0;
+    if (app.LastStopReason() == StopReason::Lost)
+        std::cerr << "dravik-cli run: " << app.m_strStatus << "; the test was stopped and what it logged is saved."
+                  << std::endl;
+    return outcome.exitCode;
 }

@@ -79,7 +79,12 @@ std::string RunProgress::JsonText(const Reading& r) {
         .Key("volts").Double(r.volts)
         .Key("amps").Double(r.amps)
         .Key("ampHours").Double(r.ampHours)
-        .Key("state").String(StateName(r.state))
-        .EndObject();
+        .Key("state").String(StateName(r.state));
+    if (r.reason) {
+        json.Key("reason").String(r.reason).Key("file");
+        if (r.saved) json.String(r.file);
+        else json.Null();
+    }
+    json.EndObject();
     return json.Text();
 }

@@ -21,6 +21,11 @@ public:
         double amps = 0;
         double ampHours = 0;
         TestState state = TestState::Stopped;
+        // The last reading of a run: why the test stopped, and the file it
+        // was saved to (none when the save failed).
+        const char* reason = nullptr;
+        std::string file;
+        bool saved = false;
     };
 
     // JSON when asked for, else a line on a terminal, else nothing.

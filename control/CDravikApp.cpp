@@ -66,7 +66,7 @@ void CDravikApp::OnSleep(bool goingToSleep) {
     }
     if (m_nTestState != TestState::Running) return;
     m_bStoppedForSleep = true;
-    StopTest();
+    StopTest(StopReason::Sleep);
 }
 
 // ---- Settings
@@ -194,7 +194,7 @@ void CDravikApp::DisconnectDevice(bool resetOutputs) {
     }
     m_pDevice->Close();
     m_pDevice.reset();
-    StopTest();
+    StopTest(StopReason::Lost);
     m_strStatus = AppMessages::kDeviceNotFound;
 }
 
@@ -434,7 +434,15 @@ void CDravikApp::StartTest() {
 }
 
 void CDravikApp::StopTest() {
+    // The document stops its test at the cutoff, or as it closes.
+    const TestRun* test = m_nTestState == TestState::Running ? GetRunningTest() : nullptr;
+    StopTest(test && !test->samples.empty() && test->CutoffReached(test->LastVolts()) ? StopReason::Cutoff
+                                                                                      : StopReason::User);
+}
+
+void CDravikApp::StopTest(StopReason reason) {
     const bool wasRunning = m_nTestState == TestState::Running;
+    if (wasRunning) m_lastStop = reason;
     m_bAutoRange = true;
     m_tStop = m_clock.WallSeconds();
     m_nStopMs = m_clock.ElapsedMs();
@@ -514,7 +522,7 @@ void CDravikApp::CheckCurrentFollows() {
     }
     if (m_nLowCurrentSinceMs < 0) m_nLowCurrentSinceMs = now;
     if (now - m_nLowCurrentSinceMs < kCurrentFollowMs) return;
-    StopTest();
+    StopTest(StopReason::Current);
     m_prompter.Message(AppMessages::kCurrentNotFollowing, Prompter::Icon::Stop);
 }
 

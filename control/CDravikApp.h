@@ -6,6 +6,7 @@
 #include <string>
 
 #include "control/DevicePresence.h"
+#include "control/StopReason.h"
 #include "device/DeviceIdentity.h"
 #include "control/TestState.h"
 #include "control/WindowPlacement.h"
@@ -82,7 +83,10 @@ public:
 
     // Tests.
     void StartTest();
+    // A stop by the user, or by the document (its cutoff, its closing).
     void StopTest() override;
+    void StopTest(StopReason reason);
+    StopReason LastStopReason() const { return m_lastStop; }
     void SetTestState(TestState state);
     TestState GetTestState() const { return m_nTestState; }
     TestRun* GetRunningTest() const;
@@ -197,4 +201,5 @@ private:
     bool m_bSleepWarned = false;
     bool m_bSleepHeld = false;       // the inhibitor taken for a test, until its load is off
     bool m_bStoppedForSleep = false; // said on resume
+    StopReason m_lastStop = StopReason::None;
 };

@@ -108,12 +108,12 @@ bool Sampler::OncePerSecond(std::int64_t seconds) {
     if (a.m_nTestState != TestState::Running) return true;
 
     if (!(a.m_fMaxInternalTemp > a.m_dInternalTempC)) {
-        a.StopTest();
+        a.StopTest(StopReason::Temperature);
         a.GetPrompter().Message(AppMessages::k135, Prompter::Icon::Stop);
         return false;
     }
     if (a.m_bTempLimit && a.m_dProbeTempC < 999.0 && !(a.m_fTempLimitC > a.m_dProbeTempC)) {
-        a.StopTest();
+        a.StopTest(StopReason::Temperature);
         a.GetPrompter().Message(AppMessages::k142, Prompter::Icon::Stop);
         return false;
     }

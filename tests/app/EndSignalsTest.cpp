@@ -21,6 +21,7 @@ namespace {
 struct EndSignal {
     const char* name;
     int number;
+    int exitCode;  // 0 for Stop's own signals; the test did not end as asked by the others
 };
 
 std::string Read(const std::string& path) {
@@ -33,7 +34,8 @@ std::string Read(const std::string& path) {
 class RunEndSignals : public ::testing::TestWithParam<EndSignal> {};
 
 // A closed terminal, Ctrl+\, a reader gone or a kill stop the test as Ctrl+C
-// does: the test is saved and the program ends well.
+// does: the test is saved and the program ends well, with 0 for SIGTERM
+// (Stop's equivalent) and 1 for the others.
 TEST_P(RunEndSignals, StopAndSave) {
     TempFolder folder;
     const std::string out = folder.File("out.bt1");
@@ -44,7 +46,7 @@ TEST_P(RunEndSignals, StopAndSave) {
                      env);
     ASSERT_TRUE(WaitForRecordedSamples(101, env));
     run.Signal(GetParam().number);
-    EXPECT_EQ(run.Wait(), 0);
+    EXPECT_EQ(run.Wait(), GetParam().exitCode);
     const auto info = ChildProcess::Run({DRAVIK_CLI_PATH, "info", out});
     ASSERT_EQ(info.exitCode, 0) << info.err;
     const QJsonArray tests = QJsonDocument::fromJson(QByteArray::fromStdString(info.out)).object()["tests"].toArray();
@@ -53,9 +55,9 @@ TEST_P(RunEndSignals, StopAndSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunEndSignals,
-                         ::testing::Values(EndSignal{"Hangup", SIGHUP}, EndSignal{"Quit", SIGQUIT},
-                                           EndSignal{"BrokenPipe", SIGPIPE}, EndSignal{"Terminate", SIGTERM},
-                                           EndSignal{"TerminalStop", SIGTSTP}),
+                         ::testing::Values(EndSignal{"Hangup", SIGHUP, 1}, EndSignal{"Quit", SIGQUIT, 1},
+                                           EndSignal{"BrokenPipe", SIGPIPE, 1}, EndSignal{"Terminate", SIGTERM, 0},
+                                           EndSignal{"TerminalStop", SIGTSTP, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Under nohup the test is meant to outlive the terminal: a hangup leaves it
@@ -96,16 +98,16 @@ TEST_P(WindowEndSignals, EndTheWindowAndWriteItsSettings) {
                          "HOME=" + folder.Path().string()});
     ASSERT_TRUE(WaitUntil(std::chrono::seconds(30), [&] { return window.Catches(GetParam().number); }));
     window.Signal(GetParam().number);
-    EXPECT_EQ(window.Wait(), 0);
+    EXPECT_EQ(window.Wait(), GetParam().exitCode);
     const std::string settings = Read(folder.File("config/Fennmoor/Fennmoor - Ardan.conf"));
     EXPECT_NE(settings.find("[Window]"), std::string::npos) << settings;
     EXPECT_NE(settings.find("LabCalCurrentOffset=0"), std::string::npos) << settings;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowEndSignals,
-                         ::testing::Values(EndSignal{"Terminate", SIGTERM}, EndSignal{"Hangup", SIGHUP},
-                                           EndSignal{"Interrupt", SIGINT}, EndSignal{"Quit", SIGQUIT},
-                                           EndSignal{"TerminalStop", SIGTSTP}),
+                         ::testing::Values(EndSignal{"Terminate", SIGTERM, 0}, EndSignal{"Hangup", SIGHUP, 0},
+                                           EndSignal{"Interrupt", SIGINT, 0}, EndSignal{"Quit", SIGQUIT, 0},
+                                           EndSignal{"TerminalStop", SIGTSTP, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Told to end while it asks about an interrupted test: the window ends, and

@@ -43,6 +43,7 @@ struct Channel {
     const char* name;
     bool socket;  // a stream socket takes pieces in part; a pipe all or nothing
 };
+void PrintTo(const Channel& c, std::ostream* os) { *os << c.name; }
 
 class NeverRead : public ::testing::TestWithParam<Channel> {
 protected:

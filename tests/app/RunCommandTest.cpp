@@ -13,6 +13,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ListedRecordings.h"
+#include "tests/support/FdLines.h"
 #include "tests/support/SimServerProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
@@ -107,6 +108,15 @@ TEST_F(RunCommand, RefusalsExitWithTheirMessage) {
     const auto gone = ChildProcess::Run(Run({"--device", "unix:" + folder.File("nobody.sock"), "--force"}), Env());
     EXPECT_EQ(gone.exitCode, 1);
     EXPECT_EQ(gone.err, "dravik-cli run: Device not found\n");
+}
+
+// Virtual time runs every timed rule on a clock that is not the battery's:
+// only for the simulated one.
+TEST_F(RunCommand, VirtualTimeOnlyWithTheSimulator) {
+    const auto result = ChildProcess::Run(Run({"--device", "unix:" + folder.File("sim.sock"), "--virtual-time"}), Env());
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.rfind("dravik-cli run: --virtual-time only with --simulate\n", 0), 0u) << result.err;
+    EXPECT_EQ(Recordings().size(), 0);
 }
 
 TEST_F(RunCommand, UsageErrors) {
@@ -337,6 +347,100 @@ TEST_F(RunCommand, InterruptStopsAndSaves) {
     run.Signal(SIGINT);
     EXPECT_EQ(run.Wait(), 0);
     EXPECT_GE(InfoOf(Out())["samples"].toArray().size(), 1);
+}
+
+// The test's own, and long, parameters print as their name.
+template <typename Case>
+void PrintCaseName(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+struct Ending {
+    const char* name;
+    std::vector<std::string> args;  // beyond the test's own and --progress
+    std::vector<std::string> simulator;  // a dravik-sim to run on, when given
+    int signal;                          // sent once the test runs; 0: none
+    const char* preferences;             // [Prefs] lines, when given
+    int exitCode;
+    const char* reason;
+};
+
+void PrintTo(const Ending& e, std::ostream* os) { PrintCaseName(e, os); }
+
+class RunEnding : public RunCommand, public ::testing::WithParamInterface<Ending> {};
+
+// The exit status says how the test ended, and the last progress object why
+// and where it was saved.
+TEST_P(RunEnding, ExitStatusAndTheLastProgressObject) {
+    const Ending& e = GetParam();
+    if (e.preferences) {
+        std::filesystem::create_directories(folder.Path() / "config" / "Fennmoor");
+        WriteFile(folder.File("config/Fennmoor/Fennmoor - Ardan.conf"), std::string("[Prefs]\n") + e.preferences);
+    }
+    std::unique_ptr<SimServerProcess> sim;
+    std::vector<std::string> extra = e.args;
+    extra.push_back("--progress");
+    if (!e.simulator.empty()) {
+        std::vector<std::string> simArgs = {"--listen", "unix:" + folder.File("sim.sock")};
+        simArgs.insert(simArgs.end(), e.simulator.begin(), e.simulator.end());
+        sim = std::make_unique<SimServerProcess>(simArgs);
+        extra.insert(extra.end(), {"--device", "unix:" + folder.File("sim.sock")});
+    }
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    ChildProcess run(Run(extra), Env(), err[1]);
+    ::close(err[1]);
+    FdLines lines(err[0]);
+    std::string line;
+    if (e.signal != 0) {
+        while ((line = lines.Next()).find("\"state\":\"running\"") == std::string::npos)
+            ASSERT_FALSE(lines.Ended()) << "no running test to stop";
+        run.Signal(e.signal);
+    }
+    std::string last;
+    while (!lines.Ended())
+        if (!(line = lines.Next()).empty() && line[0] == '{') last = line;
+    EXPECT_EQ(run.Wait(), e.exitCode);
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(last)).object();
+    EXPECT_EQ(object["state"].toString(), "stopped") << last;
+    EXPECT_EQ(object["reason"].toString(), e.reason) << last;
+    EXPECT_EQ(object["file"].toString().toStdString(), Out()) << last;
+    EXPECT_EQ(InfoOf(Out())["name"].toString(), "Pack 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunEnding,
+    ::testing::Values(
+        Ending{"Cutoff", {"--simulate", "--virtual-time"}, {}, 0, nullptr, 0, "cutoff"},
+        Ending{"Interrupt", {"--simulate", "--virtual-time", "--sim-battery", "NiMH,4,1000"}, {}, SIGINT, nullptr, 0,
+               "signal"},
+        Ending{"Hangup", {"--simulate", "--virtual-time", "--sim-battery", "NiMH,4,1000"}, {}, SIGHUP, nullptr, 1,
+               "signal"},
+        Ending{"BatteryTemperature", {"--simulate", "--virtual-time"}, {}, 0, "TempLimit=1\nTempLimitC=20\n", 3,
+               "temperature"},
+        Ending{"AnalyzerLost", {}, {"--battery", "NiMH,4,20", "--faults", "unplug=120"}, 0, nullptr, 1, "lost"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A save that fails: exit 1, and the last object has no file.
+TEST_F(RunCommand, AFailedSaveEndsWithoutAFile) {
+    std::filesystem::create_directory(folder.Path() / "out");
+    auto argv = Run({"--simulate", "--virtual-time", "--progress", "--sim-battery", "NiMH,4,1000"});
+    argv[15] = folder.File("out/test.bt1");
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    ChildProcess run(argv, Env(), err[1]);
+    ::close(err[1]);
+    FdLines lines(err[0]);
+    while (lines.Next().find("\"state\":\"running\"") == std::string::npos) ASSERT_FALSE(lines.Ended());
+    std::filesystem::remove_all(folder.Path() / "out");
+    run.Signal(SIGTERM);
+    std::string last;
+    for (std::string line; !lines.Ended();)
+        if (!(line = lines.Next()).empty() && line[0] == '{') last = line;
+    EXPECT_EQ(run.Wait(), 1);
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(last)).object();
+    EXPECT_EQ(object["reason"].toString(), "signal") << last;
+    EXPECT_TRUE(object.contains("file") && object["file"].isNull()) << last;
 }
 
 }  // namespace

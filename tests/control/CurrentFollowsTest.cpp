@@ -11,6 +11,7 @@ struct DeadSensor {
     float amps;
     bool stops;
 };
+void PrintTo(const DeadSensor& c, std::ostream* os) { *os << c.name; }
 
 class CurrentSensorReadsNothing : public ControlTest, public ::testing::WithParamInterface<DeadSensor> {};
 

@@ -59,6 +59,16 @@ protected:
 
 enum class Way { StartUp, Arrival, Reconnection };
 
+const char* NameOf(Way way) {
+    switch (way) {
+        case Way::StartUp: return "StartUp";
+        case Way::Arrival: return "Arrival";
+        case Way::Reconnection: return "Reconnection";
+    }
+    return "";
+}
+void PrintTo(Way way, std::ostream* os) { *os << NameOf(way); }
+
 class UnconfirmedZero : public ScriptedControl, public ::testing::WithParamInterface<Way> {};
 
 // However the analyzer comes to be connected, a 0 A it did not echo is
@@ -107,13 +117,6 @@ TEST_P(UnconfirmedZero, IsSentEachSecondUntilTheAnalyzerEchoesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, UnconfirmedZero, ::testing::Values(Way::StartUp, Way::Arrival, Way::Reconnection),
-                         [](const auto& info) {
-                             switch (info.param) {
-                                 case Way::StartUp: return std::string("StartUp");
-                                 case Way::Arrival: return std::string("Arrival");
-                                 case Way::Reconnection: return std::string("Reconnection");
-                             }
-                             return std::string();
-                         });
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 }  // namespace

@@ -337,11 +337,15 @@ TEST_P(WhileABoxIsOpen, NothingIsLeftOnAfterAnEndSignalOrALostAnalyzer) {
     }
 }
 
-std::string BoxCaseName(const ::testing::TestParamInfo<std::tuple<OpenBox, bool>>& info) {
+const char* NameOf(OpenBox box) {
     static const char* const kBoxes[] = {"PeakCurrentQuestion", "HighCurrentQuestion", "PreviousTestDialog",
                                          "NoGuardianBox"};
-    return std::string(kBoxes[static_cast<int>(std::get<0>(info.param))]) +
-           (std::get<1>(info.param) ? "EndSignal" : "AnalyzerLost");
+    return kBoxes[static_cast<int>(box)];
+}
+void PrintTo(OpenBox box, std::ostream* os) { *os << NameOf(box); }
+
+std::string BoxCaseName(const ::testing::TestParamInfo<std::tuple<OpenBox, bool>>& info) {
+    return std::string(NameOf(std::get<0>(info.param))) + (std::get<1>(info.param) ? "EndSignal" : "AnalyzerLost");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WhileABoxIsOpen,
