@@ -62,7 +62,7 @@ const CommandSpec& ProgramOptions::Simulator() {
             {"--listen", "", "unix:PATH", "the socket to serve (required)", {}, ValueKind::Listen},
             {"--battery", "", "TYPE,CELLS,AH", "the battery (default: six lead-acid cells of 7 Ah)"},
             {"--speed", "", "N", "the battery's time N times as fast", NumberRange::Decimal(0, 1e6, true)},
-            {"--faults", "", "LIST", "checksum=N,stale=N,zero=N,short=N,noanswer=N,unplug=N,nofan,nocurrent"},
+            {"--faults", "", "LIST", "checksum=N,stale=N,zero=N,short=N,noanswer=N,unplug=N,late=MS,nofan,nocurrent"},
             {"--product", "", "TEXT", "the product string it reports"},
             {"--second-id", "", "TEXT", "the second identification string it reports"},
             {"--legacy", "", "", "the calibration of an older analyzer"},

@@ -252,11 +252,8 @@ int RunCommand::Run(int argc, char** argv) {
     const std::string id = recording ? recording->Id() : std::string();
     prompter.SetSubject(out);
     const bool saved = doc.DoSave(out);
-    RunProgress::Reading last = RunProgress::Of(app, doc.Current());
-    last.reason = outcome.reason;
-    last.file = out;
-    last.saved = saved;
-    progress.Finish(last);
+    const RunProgress::Ending ending{outcome.reason, out, saved};
+    progress.Finish(RunProgress::Of(app, doc.Current()), &ending);
     if (!saved) {
         if (!id.empty())
             std::cerr << "dravik-cli run: the test could not be saved; its samples are kept. Recover them with:\n"

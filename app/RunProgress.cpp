@@ -40,8 +40,8 @@ void RunProgress::Update(const Reading& reading) {
     Show(reading);
 }
 
-void RunProgress::Finish(const Reading& reading) {
-    Show(reading);
+void RunProgress::Finish(const Reading& reading, const Ending* ending) {
+    Show(reading, ending);
     if (m_mode == Mode::Line) m_out << "\n" << std::flush;
 }
 
@@ -52,11 +52,11 @@ void RunProgress::Clear() {
     m_bShown = false;
 }
 
-void RunProgress::Show(const Reading& reading) {
+void RunProgress::Show(const Reading& reading, const Ending* ending) {
     m_bShown = true;
     m_dwLastSecond = reading.elapsedSeconds;
     if (m_mode == Mode::Json) {
-        m_out << JsonText(reading) << "\n" << std::flush;
+        m_out << JsonText(reading, ending) << "\n" << std::flush;
     } else if (m_mode == Mode::Line) {
         // Back to the start of the line, and blanks over what a longer line left.
         const std::string text = LineText(reading);
@@ -72,7 +72,7 @@ std::string RunProgress::LineText(const Reading& r) {
            Format("  %6.2f V  %6.2f A  %8.3f Ah  %s", r.volts, r.amps, r.ampHours, StateName(r.state));
 }
 
-std::string RunProgress::JsonText(const Reading& r) {
+std::string RunProgress::JsonText(const Reading& r, const Ending* ending) {
     JsonWriter json;
     json.BeginObject()
         .Key("elapsed").Int(r.elapsedSeconds)
@@ -80,9 +80,9 @@ std::string RunProgress::JsonText(const Reading& r) {
         .Key("amps").Double(r.amps)
         .Key("ampHours").Double(r.ampHours)
         .Key("state").String(StateName(r.state));
-    if (r.reason) {
-        json.Key("reason").String(r.reason).Key("file");
-        if (r.saved) json.String(r.file);
+    if (ending) {
+        json.Key("reason").String(ending->reason).Key("file");
+        if (ending->saved) json.String(ending->file);
         else json.Null();
     }
     json.EndObject();

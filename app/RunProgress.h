@@ -21,11 +21,13 @@ public:
         double amps = 0;
         double ampHours = 0;
         TestState state = TestState::Stopped;
-        // The last reading of a run: why the test stopped, and the file it
-        // was saved to (none when the save failed).
-        const char* reason = nullptr;
+    };
+    // How a run ended: why the test stopped, and the file it was saved to
+    // (none when the save failed).
+    struct Ending {
+        const char* reason;
         std::string file;
-        bool saved = false;
+        bool saved;
     };
 
     // JSON when asked for, else a line on a terminal, else nothing.
@@ -38,17 +40,18 @@ public:
     static Reading Of(CDravikApp& app, const TestRun* test);
     // Shows a reading when its elapsed second is a new one.
     void Update(const Reading& reading);
-    // Shows the last reading whatever its second and ends the line.
-    void Finish(const Reading& reading);
+    // Shows the last reading whatever its second, with how the run ended
+    // when known, and ends the line.
+    void Finish(const Reading& reading, const Ending* ending = nullptr);
     // Takes the terminal line away, so that a message can take its place; the
     // next update draws it again below the message.
     void Clear();
 
     static std::string LineText(const Reading& reading);
-    static std::string JsonText(const Reading& reading);
+    static std::string JsonText(const Reading& reading, const Ending* ending = nullptr);
 
 private:
-    void Show(const Reading& reading);
+    void Show(const Reading& reading, const Ending* ending = nullptr);
 
     std::ostream& m_out;
     Mode m_mode;

@@ -30,6 +30,7 @@ bool FaultPlan::Parse(const std::string& text, FaultPlan& out, std::string& erro
         else if (name == "short") plan.shortEvery = n;
         else if (name == "noanswer") plan.noAnswerAfter = n;
         else if (name == "unplug") plan.unplugAfter = n;
+        else if (name == "late") plan.lateMs = n;
         else {
             error = "unknown fault \"" + name + "\"";
             return false;

@@ -51,6 +51,7 @@ public:
     void Replug();
     void SetBatteryConnected(bool connected);
     void SetFaults(const FaultPlan& faults) { m_options.faults = faults; }
+    const FaultPlan& Faults() const { return m_options.faults; }
     // Holds a temperature where it is, whatever the load does (empty: the
     // thermal model again), so that limits can be shown at their values.
     void HoldInternalTemp(std::optional<double> celsius) { m_holdInternalC = celsius; }

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "device/DeviceProtocol.h"
@@ -108,6 +110,10 @@ void SimulatorServer::Serve(int client) {
             case SimulatedAnalyzer::ReadOutcome::NoAnswer: continue;
             default: break;
         }
+        // A late answer: the time goes by as the analyzer keeps its host
+        // waiting, not as the answer is built.
+        if (const int late = m_analyzer.Faults().lateMs; late > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(late));
         if (send(client, report, size, MSG_NOSIGNAL) < 0) return;
     }
 }

@@ -81,6 +81,7 @@ int SimulatorUsbLibrary::Read(Handle handle, std::uint8_t* data, std::uint32_t s
         default:
             break;
     }
+    if (const int late = m_analyzer.Faults().lateMs; late > 0) m_clock.SleepMs(static_cast<std::uint32_t>(late));
     std::memcpy(data, report, std::min<std::size_t>(got, size));
     read = static_cast<std::uint32_t>(got);
     return 0;

@@ -27,6 +27,15 @@ TEST(RunProgress, LineAndJsonTexts) {
               "0:00:59    0.50 V    0.00 A     0.000 Ah  stopped");
     EXPECT_EQ(RunProgress::JsonText({20, 12.5, 0.1, 0.25, TestState::Running}),
               "{\"elapsed\":20,\"volts\":12.5,\"amps\":0.1,\"ampHours\":0.25,\"state\":\"running\"}");
+    // The last object of a run says how it ended.
+    const RunProgress::Ending saved{"cutoff", "/tmp/out.bt1", true};
+    const RunProgress::Ending lost{"lost", "/tmp/out.bt1", false};
+    EXPECT_EQ(RunProgress::JsonText({7, 3.5, 0, 0.25, TestState::Stopped}, &saved),
+              "{\"elapsed\":7,\"volts\":3.5,\"amps\":0,\"ampHours\":0.25,\"state\":\"stopped\",\"reason\":\"cutoff\","
+              "\"file\":\"/tmp/out.bt1\"}");
+    EXPECT_EQ(RunProgress::JsonText({7, 3.5, 0, 0.25, TestState::Stopped}, &lost),
+              "{\"elapsed\":7,\"volts\":3.5,\"amps\":0,\"ampHours\":0.25,\"state\":\"stopped\",\"reason\":\"lost\","
+              "\"file\":null}");
 }
 
 // Ten ticks a second, one JSON line a second, and the last reading at the end.

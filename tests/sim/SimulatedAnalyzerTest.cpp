@@ -235,7 +235,8 @@ TEST_F(SimTest, UnpluggedAnalyzerIsNotFoundAgain) {
 TEST(FaultPlanParse, RejectsUnknownOrCountless) {
     FaultPlan plan;
     std::string error;
-    EXPECT_TRUE(FaultPlan::Parse("checksum=3,nofan,unplug=0,nocurrent", plan, error));
+    EXPECT_TRUE(FaultPlan::Parse("checksum=3,nofan,unplug=0,nocurrent,late=900", plan, error));
+    EXPECT_EQ(plan.lateMs, 900);
     EXPECT_EQ(plan.checksumEvery, 3);
     EXPECT_TRUE(plan.fanStuck);
     EXPECT_TRUE(plan.currentSensorDead);
