@@ -190,6 +190,8 @@ int RunCommand::Run(int argc, char** argv) {
     if (const std::string note = GuardianNote::Take(); !note.empty()) std::cerr << "dravik-cli run: " << note << "\n";
     UnattendedSafety safety;
     CDravikApp app(backend->Library(), clock, prompter, store);
+    // Nothing on the analyzer's side holds the tick either.
+    if (backend->TransfersWait()) app.RunDeviceOnThread();
     app.LoadPreferences();
     safety.Attach(app, *backend, device);
     CDravikDoc doc(app, prompter, dialogs, nullptr);
@@ -198,12 +200,6 @@ int RunCommand::Run(int argc, char** argv) {
     app.SetFrame(&frame);
     app.SetSampler(&sampler);
     DeviceChangeMonitor monitor(*backend);
-
-    app.ConnectDevice();
-    if (!app.m_pDevice) {
-        std::cerr << "dravik-cli run: " << app.m_strStatus << "\n";
-        return 1;
-    }
 
     CatchStopSignals();
     TickPacer pacer(clock, Sampler::kTickMs);
@@ -225,6 +221,14 @@ int RunCommand::Run(int argc, char** argv) {
         }
     };
 
+    // The attempts run on the analyzer's thread while the ticks go on.
+    app.ConnectDevice();
+    while (app.IsConnecting() && !g_stopRequested) tick();
+    if (!app.m_pDevice) {
+        if (!g_stopRequested) std::cerr << "dravik-cli run: " << app.m_strStatus << std::endl;
+        return 1;
+    }
+
     // Two seconds of polls, as the window has had before anyone presses Start,
     // so that the start checks see real 2-second means.
     for (int i = 0; i < 20 && !g_stopRequested; ++i) tick();
@@ -235,6 +239,7 @@ int RunCommand::Run(int argc, char** argv) {
         return 1;
     }
     if (!g_stopRequested) app.StartTest();
+    while (app.IsStarting() && !g_stopRequested) tick();
     if (app.GetTestState() != TestState::Running) return 1;
     RunProgress progress(std::cerr, RunProgress::ChooseMode(args.Has("--progress"), RunProgress::IsTerminal(2)));
     prompter.SetBeforeShow([&] { progress.Clear(); });

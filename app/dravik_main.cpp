@@ -79,6 +79,8 @@ int Run(char* program, const DravikCommandLine& commandLine) {
 
     UnattendedSafety safety;
     CDravikApp app(backend->Library(), clock, prompter, settings);
+    // The window never waits on the analyzer.
+    if (backend->TransfersWait()) app.RunDeviceOnThread();
     app.LoadPreferences();
     safety.Attach(app, *backend, commandLine.deviceUri);
     CDravikDoc doc(app, prompter, files, &recent);

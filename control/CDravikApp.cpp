@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <utility>
 
 #include "control/AppMessages.h"
+#include "control/DeviceWorker.h"
 #include "control/FrameHooks.h"
 #include "control/Guardian.h"
 #include "control/PowerInhibitor.h"
@@ -45,11 +47,19 @@ bool Finite(float value) { return std::isfinite(value); }
 }  // namespace
 
 CDravikApp::CDravikApp(UsbLibrary& usb, Clock& clock, Prompter& prompter, SettingsStore& settings)
-    : m_usb(usb), m_clock(clock), m_prompter(prompter), m_settings(settings) {}
+    : m_usb(usb),
+      m_clock(clock),
+      m_prompter(prompter),
+      m_settings(settings),
+      m_pWorker(std::make_unique<DeviceWorker>()) {}
 
 CDravikApp::~CDravikApp() {
-    SetPowerInhibitor(nullptr);
+    // No test starts any more; what the analyzer's thread is doing ends, and
+    // the analyzer is left at 0 A with its outputs off.
+    m_bExiting = true;
+    m_bStarting = false;
     ResetAndCloseDevice();
+    SetPowerInhibitor(nullptr);
 }
 
 void CDravikApp::SetPowerInhibitor(PowerInhibitor* inhibitor) {
@@ -140,42 +150,131 @@ void CDravikApp::SaveWindowPlacement(const std::string& name, const WindowPlacem
     m_settings.WriteString(kWindow, name, placement.ToText());
 }
 
+// ---- The analyzer's thread
+
+void CDravikApp::RunDeviceOnThread() { m_pWorker = std::make_unique<DeviceWorker>(DeviceWorker::Mode::Thread); }
+
+void CDravikApp::DeliverDeviceResults() { m_pWorker->Deliver(); }
+
+void CDravikApp::WaitForDeviceWork() { m_pWorker->WaitIdle(); }
+
+void CDravikApp::SettleDeviceWork() { m_pWorker->Settle(); }
+
+std::string CDravikApp::TakeDeviceNotes() {
+    std::string notes = m_deviceNotes.str();
+    m_deviceNotes.str({});
+    return notes;
+}
+
+void CDravikApp::Say(const std::string& notes) {
+    if (notes.empty()) return;
+    std::ostream& out = m_pDiagnostics ? *m_pDiagnostics : std::cerr;
+    out << notes << std::flush;
+}
+
+template <typename Result, typename Work, typename Done>
+void CDravikApp::OnDevice(Work work, Done done) {
+    AnalyzerDevice* device = m_pDevice.get();
+    const std::uint64_t link = m_nLink;
+    m_pWorker->Run<std::pair<Result, std::string>>(
+        [this, device, work = std::move(work)]() mutable {
+            Result result = work(*device);
+            return std::pair<Result, std::string>(std::move(result), TakeDeviceNotes());
+        },
+        [this, link, done = std::move(done)](std::pair<Result, std::string> found) mutable {
+            Say(found.second);
+            if (link == m_nLink) done(std::move(found.first));
+        });
+}
+
+void CDravikApp::OnDevice(std::function<void(AnalyzerDevice&)> work) {
+    AnalyzerDevice* device = m_pDevice.get();
+    auto notes = std::make_shared<std::string>();
+    m_pWorker->Post(
+        [this, device, notes, work = std::move(work)] {
+            work(*device);
+            *notes = TakeDeviceNotes();
+        },
+        [this, notes] { Say(*notes); });
+}
+
+void CDravikApp::PollAnalyzer(std::function<void(const std::optional<DeviceReading>&)> done) {
+    if (!m_pDevice) return;
+    OnDevice<std::optional<DeviceReading>>(
+        [autoRange = m_bAutoRange](AnalyzerDevice& device) { return DeviceReading::Poll(device, autoRange); },
+        std::move(done));
+}
+
+void CDravikApp::PollForSampler() {
+    if (!m_pDevice || m_bPolling) return;
+    m_bPolling = true;
+    PollAnalyzer([this](const std::optional<DeviceReading>& reading) {
+        m_bPolling = false;
+        if (m_pSampler) m_pSampler->TakeReading(reading);
+    });
+}
+
 // ---- Connection
 
 void CDravikApp::ConnectDevice() {
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        DisconnectDevice(true);
-        std::int32_t status = 0;
-        if (ConnectOnce(status)) break;
-        m_strStatus = status == 1 || status == 8 ? AppMessages::kDeviceNotFound : AppMessages::kUnknownReason;
-        m_clock.SleepMs(500);
-    }
-    if (m_pDevice) Connected();
+    if (m_bConnecting) return;
+    DisconnectDevice(true);
+    ConnectAttempt(1, 3, true);
 }
 
-bool CDravikApp::ConnectOnce(std::int32_t& status) {
+void CDravikApp::ConnectAttempt(int attempt, int attempts, bool pause) {
+    m_bConnecting = true;
     if (m_pFrame) m_pFrame->BeginWaitCursor();
-    m_pDevice = std::make_unique<AnalyzerDevice>(m_usb, m_clock, DeviceIdentity::kProductString,
-                                                 DeviceIdentity::kVersionString, m_identBytes);
-    if (m_pDiagnostics) m_pDevice->SetDiagnosticStream(*m_pDiagnostics);
-    if (m_pFrame) m_pFrame->EndWaitCursor();
-    if (m_pDevice->GetOpenStatus(&status)) return true;
-    m_pDevice->Close();
-    m_pDevice.reset();
-    return false;
+    m_pWorker->Run<Opened>([this, pause] { return Open(pause); },
+                           [this, attempt, attempts, pause](Opened opened) {
+                               if (m_pFrame) m_pFrame->EndWaitCursor();
+                               m_bConnecting = false;
+                               Say(opened.notes);
+                               if (opened.device) {
+                                   m_pDevice = std::move(opened.device);
+                                   ++m_nLink;
+                                   Connected(opened);
+                                   return;
+                               }
+                               m_strStatus = opened.status == 1 || opened.status == 8 ? AppMessages::kDeviceNotFound
+                                                                                      : AppMessages::kUnknownReason;
+                               // Each attempt begins as a connection does (with
+                               // no analyzer open, that disconnects nothing).
+                               if (attempt < attempts) ConnectAttempt(attempt + 1, attempts, pause);
+                               else if (m_bReconnecting) m_nNextConnectMs = m_clock.ElapsedMs() + kReconnectIntervalMs;
+                           });
 }
 
-void CDravikApp::Connected() {
+CDravikApp::Opened CDravikApp::Open(bool pause) {
+    Opened opened;
+    auto device = std::make_unique<AnalyzerDevice>(m_usb, m_clock, DeviceIdentity::kProductString,
+                                                   DeviceIdentity::kVersionString, m_identBytes, &m_deviceNotes);
+    if (!device->GetOpenStatus(&opened.status)) {
+        device->Close();
+        opened.notes = TakeDeviceNotes();
+        if (pause) m_clock.SleepMs(500);
+        return opened;
+    }
+    // Connected: 0 A (confirmed by its echo, or not), LED 1 on, LED 2 off.
+    opened.zero = device->SetCurrentDac(0);
+    device->SetOutputs(DeviceProtocol::kLed1);
+    device->ClearOutputs(DeviceProtocol::kLed2);
+    opened.reading = DeviceReading::Of(*device);
+    opened.notes = TakeDeviceNotes();
+    opened.device = std::move(device);
+    return opened;
+}
+
+void CDravikApp::Connected(const Opened& opened) {
     // Said once the analyzer has confirmed its 0 A, not before.
     m_bReconnectedNews = std::exchange(m_bReconnecting, false);
-    const bool zero = m_pDevice->SetCurrentDac(0);
-    SetConnectedLed(true);
-    SetRunningLed(false);
+    m_bZeroInFlight = m_bPolling = false;
+    m_lastReading = opened.reading;
     m_dRequestedCurrent = 0;
     m_nDacSetting = 0;
     // An analyzer that did not echo the 0 A may still draw what it was last
     // told: the 0 A goes again each second, and the guardian stays armed.
-    if (zero) LoadIsOff();
+    if (opened.zero) LoadIsOff();
     else ZeroUnconfirmed();
     // The first connection of a run sees no probe reading yet (0): an offset
     // never calibrated starts at 0 then.
@@ -185,15 +284,20 @@ void CDravikApp::Connected() {
 void CDravikApp::DisconnectDevice(bool resetOutputs) {
     if (!m_pDevice) return;
     if (resetOutputs) {
-        m_pDevice->SetCurrentDac(0);
+        OnDevice([](AnalyzerDevice& device) {
+            device.SetCurrentDac(0);
+            device.ClearOutputs(DeviceProtocol::kLed1);
+            device.ClearOutputs(DeviceProtocol::kLed2);
+            device.ClearOutputs(DeviceProtocol::kFan);
+        });
         m_dRequestedCurrent = 0;
         m_nDacSetting = 0;
-        SetConnectedLed(false);
-        SetRunningLed(false);
-        SetFan(false);
     }
-    m_pDevice->Close();
-    m_pDevice.reset();
+    // The work asked of it so far goes first; then it is closed and goes.
+    std::shared_ptr<AnalyzerDevice> device(std::move(m_pDevice));
+    m_pWorker->Post([device] { device->Close(); });
+    ++m_nLink;
+    m_bZeroInFlight = m_bPolling = false;
     StopTest(StopReason::Lost);
     m_strStatus = AppMessages::kDeviceNotFound;
 }
@@ -202,19 +306,31 @@ void CDravikApp::OnDeviceChange(DeviceChange change, bool usbDevicePresent) {
     // Some other device came or went: an analyzer that still answers stays
     // connected, and its test goes on. One read that fails just then is not
     // yet an analyzer gone.
-    const auto answering = [this] { return m_pDevice && (m_pDevice->ReadStatus() || m_pDevice->ReadStatus()); };
-    if (change == DeviceChange::Arrival && usbDevicePresent && !answering()) ConnectDevice();
-    if (change == DeviceChange::Removal && m_pDevice && (!usbDevicePresent || !answering())) OnAnalyzerLost();
+    const auto answering = [](AnalyzerDevice& device) { return device.ReadStatus() || device.ReadStatus(); };
+    if (change == DeviceChange::Arrival && usbDevicePresent) {
+        if (!m_pDevice) ConnectDevice();
+        else OnDevice<bool>(answering, [this](bool answers) {
+            if (!answers) ConnectDevice();
+        });
+    }
+    if (change == DeviceChange::Removal && m_pDevice) {
+        if (!usbDevicePresent) OnAnalyzerLost();
+        else OnDevice<bool>(answering, [this](bool answers) {
+            if (!answers) OnAnalyzerLost();
+        });
+    }
 }
 
 void CDravikApp::OnAnalyzerLost() {
     if (!m_pDevice) return;
     const bool wasRunning = m_nTestState == TestState::Running;
     // Single frames, no waiting for echoes: an analyzer that does not answer
-    // must not hold the window for long, but one that still listens is
+    // must not hold its thread for long, but one that still listens is
     // left with its load off.
-    m_pDevice->CommandDac(0);
-    m_pDevice->ClearOutputs(DeviceProtocol::kFan | DeviceProtocol::kLed1 | DeviceProtocol::kLed2);
+    OnDevice([](AnalyzerDevice& device) {
+        device.CommandDac(0);
+        device.ClearOutputs(DeviceProtocol::kFan | DeviceProtocol::kLed1 | DeviceProtocol::kLed2);
+    });
     DisconnectDevice(false);
     m_bReconnecting = true;
     m_nNextConnectMs = m_clock.ElapsedMs() + kReconnectIntervalMs;
@@ -223,13 +339,8 @@ void CDravikApp::OnAnalyzerLost() {
 }
 
 void CDravikApp::RetryConnection() {
-    if (!m_bReconnecting || m_pDevice || m_clock.ElapsedMs() < m_nNextConnectMs) return;
-    std::int32_t status = 0;
-    if (!ConnectOnce(status)) {
-        m_nNextConnectMs = m_clock.ElapsedMs() + kReconnectIntervalMs;
-        return;
-    }
-    Connected();
+    if (!m_bReconnecting || m_pDevice || m_bConnecting || m_clock.ElapsedMs() < m_nNextConnectMs) return;
+    ConnectAttempt(1, 1, false);
 }
 
 void CDravikApp::LoadIsOff() {
@@ -265,48 +376,71 @@ void CDravikApp::KeepGuardianWatching() {
 std::int32_t CDravikApp::GuardedSerial() const { return m_pDevice ? m_pDevice->GetDeviceSerial() : 0; }
 
 void CDravikApp::ConfirmLoadOff() {
-    if (!m_bZeroUnconfirmed || !m_pDevice || m_nTestState != TestState::Stopped) return;
-    if (SetTestCurrent(0.0)) LoadIsOff();
+    if (!m_bZeroUnconfirmed || !m_pDevice || m_nTestState != TestState::Stopped || m_bZeroInFlight) return;
+    m_bZeroInFlight = true;
+    SetTestCurrent(0.0, [this](bool confirmed) {
+        m_bZeroInFlight = false;
+        if (confirmed && m_nTestState == TestState::Stopped) LoadIsOff();
+    });
 }
 
 void CDravikApp::SetConnectedLed(bool on) {
     if (!m_pDevice) return;
-    on ? m_pDevice->SetOutputs(DeviceProtocol::kLed1) : m_pDevice->ClearOutputs(DeviceProtocol::kLed1);
+    OnDevice([on](AnalyzerDevice& d) { on ? d.SetOutputs(DeviceProtocol::kLed1) : d.ClearOutputs(DeviceProtocol::kLed1); });
 }
 
 void CDravikApp::SetFan(bool on) {
     if (!m_pDevice) return;
-    on ? m_pDevice->SetOutputs(DeviceProtocol::kFan) : m_pDevice->ClearOutputs(DeviceProtocol::kFan);
+    OnDevice([on](AnalyzerDevice& d) { on ? d.SetOutputs(DeviceProtocol::kFan) : d.ClearOutputs(DeviceProtocol::kFan); });
 }
 
 void CDravikApp::SetRunningLed(bool on) {
     if (!m_pDevice) return;
-    on ? m_pDevice->SetOutputs(DeviceProtocol::kLed2) : m_pDevice->ClearOutputs(DeviceProtocol::kLed2);
+    OnDevice([on](AnalyzerDevice& d) { on ? d.SetOutputs(DeviceProtocol::kLed2) : d.ClearOutputs(DeviceProtocol::kLed2); });
 }
 
 void CDravikApp::ResetAndCloseDevice() {
+    // What was asked of the analyzer is done first, a connection under way
+    // included.
+    m_pWorker->Settle();
     if (!m_pDevice) return;
-    if (m_pDevice->SetCurrentDac(0)) LoadIsOff();
-    m_pDevice->ClearOutputs(DeviceProtocol::kFan);
-    m_pDevice->ClearOutputs(DeviceProtocol::kLed1);
-    m_pDevice->ClearOutputs(DeviceProtocol::kLed2);
-    m_pDevice->Close();
-    m_pDevice.reset();
+    OnDevice<bool>(
+        [](AnalyzerDevice& device) {
+            const bool zero = device.SetCurrentDac(0);
+            device.ClearOutputs(DeviceProtocol::kFan);
+            device.ClearOutputs(DeviceProtocol::kLed1);
+            device.ClearOutputs(DeviceProtocol::kLed2);
+            return zero;
+        },
+        [this](bool zero) {
+            if (zero) LoadIsOff();
+        });
+    std::shared_ptr<AnalyzerDevice> device(std::move(m_pDevice));
+    m_pWorker->Post([device] { device->Close(); });
+    m_pWorker->Settle();
+    ++m_nLink;
 }
 
-std::string CDravikApp::DeviceInformation() {
-    if (!m_pDevice) return AppMessages::kNotConnected;
-    std::string text;
-    unsigned major = 0, minor = 0, module = 0;
-    if (m_pDevice->GetVersion(&major, &minor, &module))
-        AppendFormat(text, "Version %u.%u\nModule Version %u\n", major & 0xff, minor & 0xff, module & 0xff);
-    std::int32_t deviceSerial = 0, calibSerial = 0;
-    char date[256] = {};
-    if (m_pDevice->GetCalibrationInfo(deviceSerial, calibSerial, date, sizeof date))
-        AppendFormat(text, "Device S/N: %d\nCalib S/N: %d\nDate: %s\n", deviceSerial, calibSerial, date);
-    text += "DACurrentMode: ";
-    text += m_pDevice->IsDaCurrentMode() ? "Yes" : "No";
-    return text;
+void CDravikApp::RequestDeviceInformation(std::function<void(const std::string&)> done) {
+    if (!m_pDevice) {
+        done(AppMessages::kNotConnected);
+        return;
+    }
+    OnDevice<std::string>(
+        [](AnalyzerDevice& device) {
+            std::string text;
+            unsigned major = 0, minor = 0, module = 0;
+            if (device.GetVersion(&major, &minor, &module))
+                AppendFormat(text, "Version %u.%u\nModule Version %u\n", major & 0xff, minor & 0xff, module & 0xff);
+            std::int32_t deviceSerial = 0, calibSerial = 0;
+            char date[256] = {};
+            if (device.GetCalibrationInfo(deviceSerial, calibSerial, date, sizeof date))
+                AppendFormat(text, "Device S/N: %d\nCalib S/N: %d\nDate: %s\n", deviceSerial, calibSerial, date);
+            text += "DACurrentMode: ";
+            text += device.IsDaCurrentMode() ? "Yes" : "No";
+            return text;
+        },
+        [done = std::move(done)](const std::string& text) { done(text); });
 }
 
 // ---- Tests
@@ -328,6 +462,13 @@ void CDravikApp::SetTestState(TestState state) {
     if (m_pFrame) m_pFrame->SetRunningIcon(state == TestState::Running);
 }
 
+bool CDravikApp::StillStartable() {
+    if (m_bExiting || m_nTestState != TestState::Stopped) return false;
+    if (m_pDevice) return true;
+    m_prompter.Message(AppMessages::k137, Prompter::Icon::Exclamation);
+    return false;
+}
+
 void CDravikApp::StartTest() {
     using Icon = Prompter::Icon;
     const auto refuse = [this](const std::string& text) { m_prompter.Message(text, Icon::Exclamation); };
@@ -335,16 +476,7 @@ void CDravikApp::StartTest() {
         return m_prompter.Show(text, Icon::Exclamation, Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
     };
 
-    // Every question and box runs the event loop, and the tick inside it: the
-    // program may have been told to end meanwhile, or the analyzer lost.
-    const auto stillStartable = [&] {
-        if (m_bExiting || m_nTestState != TestState::Stopped) return false;
-        if (m_pDevice) return true;
-        refuse(AppMessages::k137);
-        return false;
-    };
-
-    if (m_nTestState != TestState::Stopped || !m_pFrame || m_bExiting) return;
+    if (m_nTestState != TestState::Stopped || m_bStarting || !m_pFrame || m_bExiting) return;
     if (m_pFrame->IsTestNameEmpty()) return refuse(AppMessages::k140);
     if (!m_pDevice) return refuse(AppMessages::k137);
     if (!(m_dVoltage >= 0.1)) return refuse(AppMessages::k129);
@@ -360,7 +492,7 @@ void CDravikApp::StartTest() {
     const double v = m_dVoltage;
     if (!(bar.batteryVolts * m_fOverVoltageFactor >= v)) return refuse(AppMessages::k134);
     if (v <= bar.cutoffVolts) return refuse(AppMessages::k130);
-    if (!(m_pDevice->IsDaCurrentMode() || bar.testAmps >= m_fMinAmps))
+    if (!(m_lastReading.daCurrentMode || bar.testAmps >= m_fMinAmps))
         return refuse(FillPlaceholders(AppMessages::k138, Format("%.2f", m_fMinAmps)));
     const double power = v * bar.testAmps;
     const float capacity = bar.capacityAh;
@@ -370,11 +502,13 @@ void CDravikApp::StartTest() {
     BatteryProfile profile(bar.batteryType);
     profile.capacityAh = capacity;
     profile.ApplyTypeDefaults();
+    // Every question and box runs the event loop, and the tick inside it: the
+    // program may have been told to end meanwhile, or the analyzer lost.
     if (bar.testAmps > profile.peakCurrent &&
-        (!confirm(FillPlaceholders(AppMessages::k133, Format("%.1f", profile.peakCurrent))) || !stillStartable()))
+        (!confirm(FillPlaceholders(AppMessages::k133, Format("%.1f", profile.peakCurrent))) || !StillStartable()))
         return;
     if (!(m_fMaxInternalTemp > m_dInternalTempC)) return refuse(AppMessages::k136);
-    if (m_dVoltage < 3.0 && bar.testAmps > 20.0f && (!confirm(AppMessages::k141) || !stillStartable())) return;
+    if (m_dVoltage < 3.0 && bar.testAmps > 20.0f && (!confirm(AppMessages::k141) || !StillStartable())) return;
 
     CDravikDoc* doc = m_pFrame->GetActiveDocument();
     if (!doc) return;
@@ -395,24 +529,38 @@ void CDravikApp::StartTest() {
         }
     }
     const std::uint32_t colour = hadTest ? PlotPalette::ForIndex(doc->TestCount()) : PlotPalette::kColours[0];
-    if (!stillStartable()) return;
+    if (!StillStartable()) return;
 
+    // The fan on, then a poll that reads its bit; the start goes on once the
+    // poll is back. A stop meanwhile (an end signal, a lost analyzer) ends it.
+    m_bStarting = true;
     SetFan(true);
-    if (m_pSampler) m_pSampler->PollDevice();
+    PollAnalyzer([this, start = Starting{bar, doc, colour}](const std::optional<DeviceReading>& reading) {
+        if (!std::exchange(m_bStarting, false)) return;
+        if (m_pSampler) m_pSampler->TakeReading(reading);
+        FinishStart(start);
+    });
+}
+
+void CDravikApp::FinishStart(const Starting& start) {
+    if (!StillStartable()) return;
     if (!m_bFanRunning) {
-        m_prompter.Message(AppMessages::k132, Icon::Stop);
+        m_prompter.Message(AppMessages::k132, Prompter::Icon::Stop);
         return;
     }
+    const TestSettings& bar = start.bar;
+    CDravikDoc* doc = start.doc;
     m_bAutoRange = false;
     m_pTestDoc = doc;
-    doc->AddTest(bar.testName, bar.batteryType, capacity, bar.cells, bar.testAmps, bar.cutoffVolts, colour);
+    doc->AddTest(bar.testName, bar.batteryType, bar.capacityAh, bar.cells, bar.testAmps, bar.cutoffVolts,
+                 start.colour);
     TestRun* test = GetRunningTest();
     test->testedAh = 0.0;
     std::string why;
     std::string recording;
     if (!m_strRecordingFolder.empty()) {
         if (doc->StartRecording(m_strRecordingFolder, why)) recording = doc->RecordingOf(test)->Path();
-        else m_pFrame->ShowStatus(FillPlaceholders(AppMessages::kNotRecorded, why));
+        else if (m_pFrame) m_pFrame->ShowStatus(FillPlaceholders(AppMessages::kNotRecorded, why));
     }
     // The guardian is armed before the load is switched on. A test without
     // one is said in a box of its own, where no later news covers it, once
@@ -441,8 +589,16 @@ void CDravikApp::StopTest() {
 }
 
 void CDravikApp::StopTest(StopReason reason) {
+<<<<<<< HEAD
     const bool wasRunning = m_nTestState == TestState::Running;
     if (wasRunning) m_lastStop = reason;
+=======
+    // A start that has switched the fan on goes no further; the fan runs on
+    // and goes off as after a test.
+    if (std::exchange(m_bStarting, false) && m_nFanOffMs == 0)
+        m_nFanOffMs = m_clock.ElapsedMs() + std::int64_t{m_nFanRunOn} * 1000;
+    if (m_nTestState == TestState::Running) m_lastStop = reason;
+>>>>>>> 22f66c3 (The window never waits on the analyzer: polls, commands and connection attempts run on a device thread of their own (DeviceWorker) where transfers may wait, and what they find comes back at the tick; the in-process simulator and the tests keep them inline on the virtual clock. Start goes on once the fan's poll is back; the About box's lines come from fresh reports; run ticks while it connects)
     m_bAutoRange = true;
     m_tStop = m_clock.WallSeconds();
     m_nStopMs = m_clock.ElapsedMs();
@@ -451,42 +607,53 @@ void CDravikApp::StopTest(StopReason reason) {
         m_pTestDoc->UpdateAllViews(nullptr, 0);
         m_pTestDoc = nullptr;
     }
-    const bool zero = SetTestCurrent(0.0);
-    SetRunningLed(false);
-    SetTestName("");
     // Until the analyzer has confirmed 0 A, the guardian stays armed, sleep
     // stays held off, and the 0 A goes again each second while the analyzer
     // answers.
+<<<<<<< HEAD
     if (zero) {
         LoadIsOff();
         return;
     }
     if (wasRunning && m_pGuardian && m_pGuardian->Armed()) m_pGuardian->TestStopped(m_tStop);
     if (m_pDevice) ZeroUnconfirmed();
+=======
+    SetTestCurrent(0.0, [this](bool confirmed) {
+        if (confirmed) LoadIsOff();
+        else ZeroUnconfirmed();
+    });
+    SetRunningLed(false);
+    SetTestName("");
+>>>>>>> 22f66c3 (The window never waits on the analyzer: polls, commands and connection attempts run on a device thread of their own (DeviceWorker) where transfers may wait, and what they find comes back at the tick; the in-process simulator and the tests keep them inline on the virtual clock. Start goes on once the fan's poll is back; the About box's lines come from fresh reports; run ticks while it connects)
 }
 
-bool CDravikApp::SetTestCurrent(double amps) {
+void CDravikApp::SetTestCurrent(double amps, std::function<void(bool confirmed)> confirmed) {
     // A current that is no number, or below zero, commands nothing but 0.
     if (!(amps > 0.0)) amps = 0.0;
     m_dRequestedCurrent = amps;
     const double x = amps < m_fMaxAmps ? amps : m_fMaxAmps;
     const double e = x + m_nLabCalCurrentOffset * 0.001;
     const std::uint16_t dac = x == 0.0 ? 0 : AmpsToDac(e);
-    bool confirmed = false;
-    if (m_pDevice) {
-        if (m_pDevice->IsDaCurrentMode() && x > 0.0 && x <= 3.0)
-            confirmed = m_pDevice->SetCurrentAmps(static_cast<float>(e));
-        else
-            confirmed = m_pDevice->SetCurrentDac(dac);
-        m_nDacSetting = static_cast<std::int16_t>(dac);
+    if (!m_pDevice) {
+        if (m_pSampler) m_pSampler->ResetCurrentAverage();
+        return;
     }
-    if (m_pSampler) m_pSampler->ResetCurrentAverage();
-    return confirmed;
+    m_nDacSetting = static_cast<std::int16_t>(dac);
+    OnDevice<bool>(
+        [x, e, dac](AnalyzerDevice& device) {
+            if (device.IsDaCurrentMode() && x > 0.0 && x <= 3.0) return device.SetCurrentAmps(static_cast<float>(e));
+            return device.SetCurrentDac(dac);
+        },
+        // The current readout averages only polls taken after the change.
+        [this, confirmed = std::move(confirmed)](bool echoed) {
+            if (m_pSampler) m_pSampler->ResetCurrentAverage();
+            if (confirmed) confirmed(echoed);
+        });
 }
 
 void CDravikApp::RegulateCurrent() {
     if (!m_pDevice || m_dCurrent == 0.0) return;
-    if (m_pDevice->IsDaCurrentMode() && m_dRequestedCurrent <= 3.0) return;
+    if (m_lastReading.daCurrentMode && m_dRequestedCurrent <= 3.0) return;
     const double offset = m_nLabCalCurrentOffset * 0.001;
     const auto d = static_cast<std::int16_t>(AmpsToDac(m_dRequestedCurrent + offset) - AmpsToDac(m_dCurrent + offset));
     if (std::abs(d) <= 1) return;
@@ -499,7 +666,7 @@ void CDravikApp::RegulateCurrent() {
     // scale, far beyond the test current and the device's rating.
     dac = std::min<int>(dac, RegulationCeiling());
     m_nDacSetting = static_cast<std::int16_t>(dac);
-    m_pDevice->SetCurrentDac(static_cast<std::uint16_t>(dac));
+    OnDevice([value = static_cast<std::uint16_t>(dac)](AnalyzerDevice& device) { device.SetCurrentDac(value); });
 }
 
 std::uint16_t CDravikApp::RegulationCeiling() const {
@@ -513,7 +680,7 @@ void CDravikApp::CheckCurrentFollows() {
     // was told, not a measured one: there only a reading of 0 shows a load
     // that does not draw. Elsewhere the sensor's reading below half the
     // setting does.
-    const bool measured = !(m_pDevice && m_pDevice->IsDaCurrentMode() && m_dRequestedCurrent <= 3.0);
+    const bool measured = !(m_lastReading.daCurrentMode && m_dRequestedCurrent <= 3.0);
     const bool low = m_dCurrent == 0.0 || (measured && m_dCurrent < 0.5 * m_dRequestedCurrent);
     const std::int64_t now = m_clock.ElapsedMs();
     if (!m_pDevice || m_nTestState != TestState::Running || !(m_dRequestedCurrent > 0.0) || now < m_nStartMs || !low) {

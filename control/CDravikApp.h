@@ -1,20 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "control/DevicePresence.h"
+#include "control/DeviceReading.h"
 #include "control/StopReason.h"
 #include "device/DeviceIdentity.h"
 #include "control/TestState.h"
+#include "control/TestSettings.h"
 #include "control/WindowPlacement.h"
 #include "data/DocumentHost.h"
 
 class AnalyzerDevice;
 class CDravikDoc;
 class Clock;
+class DeviceWorker;
 class FrameHooks;
 class Guardian;
 class PowerInhibitor;
@@ -26,6 +31,12 @@ class UsbLibrary;
 
 // The application: settings, the analyzer connection, starting and stopping
 // tests, current control and the live readings the sampler keeps.
+//
+// The analyzer's transfers run on its DeviceWorker: on a thread of their own
+// where they may wait (RunDeviceOnThread), so that the window never waits on
+// the analyzer. What they find comes back at the tick, on the window's
+// thread, which alone touches everything here; m_pDevice is only ever tested
+// for null on that thread, and used by the work on the analyzer's.
 class CDravikApp : public DocumentHost {
 public:
     CDravikApp(UsbLibrary& usb, Clock& clock, Prompter& prompter, SettingsStore& settings);
@@ -42,6 +53,17 @@ public:
     void SetPowerInhibitor(PowerInhibitor* inhibitor);
     // Where failed status reads say why (standard error unless told otherwise).
     void SetDiagnosticStream(std::ostream& out) { m_pDiagnostics = &out; }
+    // The analyzer's transfers from now on on a thread of their own (before
+    // the first connection).
+    void RunDeviceOnThread();
+    // Hands over what the analyzer's thread has found since: from the tick.
+    void DeliverDeviceResults();
+    // Waits until the analyzer's thread is done with all it was asked (what
+    // it found comes with the next tick): for tests.
+    void WaitForDeviceWork();
+    // The same, and hands over what it found, until nothing is left: for the
+    // exit and for tests.
+    void SettleDeviceWork();
 
     // Settings.
     void LoadPreferences();
@@ -54,8 +76,10 @@ public:
     bool LoadWindowPlacement(const std::string& name, WindowPlacement& placement);
     void SaveWindowPlacement(const std::string& name, const WindowPlacement& placement);
 
-    // Connection.
+    // Connection. A connection's attempts run on the analyzer's thread; until
+    // they are over, IsConnecting.
     void ConnectDevice();
+    bool IsConnecting() const { return m_bConnecting; }
     void DisconnectDevice(bool resetOutputs);
     void OnDeviceChange(DeviceChange change, bool usbDevicePresent);
     // The analyzer stopped answering: one bounded last attempt to switch the
@@ -75,14 +99,23 @@ public:
     void SetFan(bool on);
     void SetRunningLed(bool on);
     // Current 0, fan and both LEDs off, analyzer closed: what the program
-    // leaves the analyzer in at exit.
+    // leaves the analyzer in at exit. Waits for the analyzer's thread.
     void ResetAndCloseDevice();
-    // The About box's device lines.
-    std::string DeviceInformation();
-    AnalyzerDevice* Device() const { return m_pDevice.get(); }
+    // The About box's device lines, from fresh reports, handed to `done`.
+    void RequestDeviceInformation(std::function<void(const std::string&)> done);
+    // A poll of the analyzer: `done` gets its reading, or none when the read
+    // failed; it is not called when the analyzer is let go of meanwhile.
+    void PollAnalyzer(std::function<void(const std::optional<DeviceReading>&)> done);
+    // The sampler's poll: its reading goes to the sampler's TakeReading. One
+    // at a time: an analyzer that answers slowly is polled as often as it
+    // answers, never by two pollers at once.
+    void PollForSampler();
 
-    // Tests.
+    // Tests. Start's checks and questions come first; once it has switched the
+    // fan on, the poll that reads the fan bit runs on the analyzer's thread,
+    // and the start goes on as it comes back (IsStarting meanwhile).
     void StartTest();
+    bool IsStarting() const { return m_bStarting; }
     // A stop by the user, or by the document (its cutoff, its closing).
     void StopTest() override;
     void StopTest(StopReason reason);
@@ -90,8 +123,8 @@ public:
     void SetTestState(TestState state);
     TestState GetTestState() const { return m_nTestState; }
     TestRun* GetRunningTest() const;
-    // True when the analyzer confirmed the setting.
-    bool SetTestCurrent(double amps);
+    // `confirmed` learns whether the analyzer confirmed the setting.
+    void SetTestCurrent(double amps, std::function<void(bool confirmed)> confirmed = {});
     void RegulateCurrent();
     // The highest DAC value regulation may give the test current: that of
     // the lesser of m_fMaxAmps and 1.25 x the requested current.
@@ -122,6 +155,8 @@ public:
 
     // Members, as the other parts of the program read and set them.
     std::unique_ptr<AnalyzerDevice> m_pDevice;
+    // The last report read, as the analyzer's thread decoded it.
+    DeviceReading m_lastReading;
     std::string m_strStatus;
     std::string m_strDocumentsFolder;
     TestState m_nTestState = TestState::Stopped;
@@ -170,9 +205,37 @@ public:
     static constexpr std::int64_t kCurrentFollowMs = 10000;
 
 private:
-    // One attempt of the connection; true when the analyzer answered.
-    bool ConnectOnce(std::int32_t& status);
-    void Connected();
+    // What a connection attempt found on the analyzer's thread.
+    struct Opened {
+        std::unique_ptr<AnalyzerDevice> device;  // none: it did not answer
+        std::int32_t status = 0;
+        bool zero = false;  // its 0 A confirmed
+        DeviceReading reading;
+        std::string notes;  // what its failed reads said
+    };
+    // Attempt `attempt` of `attempts`; with `pause`, 500 ms after a failure.
+    void ConnectAttempt(int attempt, int attempts, bool pause);
+    Opened Open(bool pause);
+    void Connected(const Opened& opened);
+    // Work on the connected analyzer, on its thread; `done` back here with
+    // its result, unless the analyzer was let go of meanwhile.
+    template <typename Result, typename Work, typename Done>
+    void OnDevice(Work work, Done done);
+    void OnDevice(std::function<void(AnalyzerDevice&)> work);
+    // On the analyzer's thread: what its failed reads said since the last call.
+    std::string TakeDeviceNotes();
+    // Back here: written where diagnostics go.
+    void Say(const std::string& notes);
+    // What a start that has switched the fan on goes on with.
+    struct Starting {
+        TestSettings bar;
+        CDravikDoc* doc;
+        std::uint32_t colour;
+    };
+    void FinishStart(const Starting& start);
+    // Questions and boxes run the event loop, and the tick inside it: false
+    // (with the reason said) when no test may start now.
+    bool StillStartable();
     // The load is known to be at 0 A while no test runs.
     void LoadIsOff();
     // What tells the guardian the analyzer open now from another.
@@ -193,6 +256,11 @@ private:
     PowerInhibitor* m_pInhibitor = nullptr;
     std::ostream* m_pDiagnostics = nullptr;
     bool m_bReconnecting = false;
+    bool m_bConnecting = false;
+    bool m_bStarting = false;
+    bool m_bZeroInFlight = false;  // ConfirmLoadOff's 0 A on its way
+    bool m_bPolling = false;       // the sampler's poll on its way
+    std::uint64_t m_nLink = 0;
     bool m_bZeroUnconfirmed = false;  // a 0 A not yet confirmed by the analyzer
     bool m_bReconnectedNews = false;  // a reconnection to tell of once its 0 A is confirmed
     std::int64_t m_nNextConnectMs = 0;
@@ -202,4 +270,8 @@ private:
     bool m_bSleepHeld = false;       // the inhibitor taken for a test, until its load is off
     bool m_bStoppedForSleep = false; // said on resume
     StopReason m_lastStop = StopReason::None;
+    // Written and read on the analyzer's thread only.
+    std::ostringstream m_deviceNotes;
+    // Declared last: it ends, its work done, before the rest goes.
+    std::unique_ptr<DeviceWorker> m_pWorker;
 };

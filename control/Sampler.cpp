@@ -9,19 +9,22 @@
 #include "data/CDravikDoc.h"
 #include "data/Prompter.h"
 #include "data/TextFormat.h"
-#include "device/AnalyzerDevice.h"
 #include "device/Clock.h"
 #include "device/Conversions.h"
 #include "device/DeviceProtocol.h"
 
 void Sampler::PollDevice() {
     CDravikApp& a = m_app;
-    AnalyzerDevice* device = a.m_pDevice.get();
-    if (!device) {
+    if (!a.m_pDevice) {
         a.m_dVoltage = 0.0;
         return;
     }
-    if (!device->ReadStatus()) {
+    a.PollForSampler();
+}
+
+void Sampler::TakeReading(const std::optional<DeviceReading>& reading) {
+    CDravikApp& a = m_app;
+    if (!reading) {
         // A lasting loss: the test stops, what it logged stays, and the
         // program keeps trying to reach the analyzer.
         if (++m_nFailedPolls >= kLostAfterFailedPolls) {
@@ -33,15 +36,15 @@ void Sampler::PollDevice() {
     }
     m_nFailedPolls = 0;
     ++m_nFreshPolls;
+    a.m_lastReading = *reading;
 
-    a.m_bFanRunning = (device->GetOutputBits() & DeviceProtocol::kFan) != 0;
-    if (a.m_bAutoRange) device->AutoRange();
-    const double v = device->GetBatteryVolts();
-    double i = device->GetCurrentAmps();
-    if (device->IsDaCurrentMode() && a.m_dRequestedCurrent <= 3.0)
+    a.m_bFanRunning = (reading->outputBits & DeviceProtocol::kFan) != 0;
+    const double v = reading->volts;
+    double i = reading->amps;
+    if (reading->daCurrentMode && a.m_dRequestedCurrent <= 3.0)
         i = std::max(0.0, i - a.m_nLabCalCurrentOffset * 0.001);
-    const double t = device->GetInternalTempC();
-    const double p = static_cast<double>(device->GetProbeCount()) + a.m_nExtTempOffset;
+    const double t = reading->internalTempC;
+    const double p = static_cast<double>(reading->probeCount) + a.m_nExtTempOffset;
 
     const bool justConnected = v > 1.0 && a.m_dRawVoltage < 0.2;
     a.m_dRawVoltage = v;
@@ -68,9 +71,14 @@ void Sampler::PollDevice() {
 
 void Sampler::OnTimer() {
     CDravikApp& a = m_app;
+<<<<<<< HEAD
     // First, and on this (the window's) thread, whatever the analyzer does:
     // a guardian that hears nothing for a while ends a hung program.
     a.KeepGuardianWatching();
+=======
+    // What the analyzer's thread found since the last tick comes in first.
+    a.DeliverDeviceResults();
+>>>>>>> 22f66c3 (The window never waits on the analyzer: polls, commands and connection attempts run on a device thread of their own (DeviceWorker) where transfers may wait, and what they find comes back at the tick; the in-process simulator and the tests keep them inline on the virtual clock. Start goes on once the fan's poll is back; the About box's lines come from fresh reports; run ticks while it connects)
     a.RetryConnection();
     PollDevice();
     NoticeSleep();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "control/DeviceReading.h"
 #include "control/MovingAverage.h"
 
 class CDravikApp;
@@ -20,7 +22,12 @@ public:
     explicit Sampler(CDravikApp& app) : m_app(app) {}
 
     void OnTimer();
+    // Asks the analyzer's thread for a poll; its reading comes back to
+    // TakeReading, through the application (which outlives the sampler).
     void PollDevice();
+    // A poll's reading (none: the read failed) into the averages and the
+    // live readings.
+    void TakeReading(const std::optional<DeviceReading>& reading);
     void ResetCurrentAverage() { m_current.Clear(); }
 
     int TickCount() const { return m_nTicks; }

@@ -29,10 +29,13 @@ const char* const kMonthNames[16] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "
 }  // namespace
 
 AnalyzerDevice::AnalyzerDevice(UsbLibrary& usb, Clock& clock, const std::string& product,
-                               const std::string& version, const DeviceIdentity::IdentificationBytes& ident)
-    : m_usb(usb), m_clock(clock), m_pDiagnostics(&std::cerr) {
+                               const std::string& version, const DeviceIdentity::IdentificationBytes& ident,
+                               std::ostream* diagnostics)
+    : m_usb(usb), m_clock(clock), m_pDiagnostics(diagnostics ? diagnostics : &std::cerr) {
     Open(product, version, ident);
 }
+
+AnalyzerDevice::~AnalyzerDevice() { Close(); }
 
 void AnalyzerDevice::Open(const std::string& product, const std::string& version,
                           const DeviceIdentity::IdentificationBytes& ident) {

@@ -14,9 +14,14 @@ class Clock;
 // Operations return success as a boolean and never throw.
 class AnalyzerDevice {
 public:
+    // `diagnostics` is where failed status reads say why, the open
+    // sequence's included (standard error when none is given).
     AnalyzerDevice(UsbLibrary& usb, Clock& clock, const std::string& product,
                    const std::string& version,
-                   const DeviceIdentity::IdentificationBytes& ident = DeviceIdentity::kIdentificationBytes);
+                   const DeviceIdentity::IdentificationBytes& ident = DeviceIdentity::kIdentificationBytes,
+                   std::ostream* diagnostics = nullptr);
+    // Closes it, if nobody did.
+    ~AnalyzerDevice();
     AnalyzerDevice(const AnalyzerDevice&) = delete;
     AnalyzerDevice& operator=(const AnalyzerDevice&) = delete;
 

@@ -425,12 +425,14 @@ void CMainFrame::OnTimer() {
     // window keeps answering.
     constexpr int kMostTicksAtOnce = 50;
     const int ticks = m_pTimeLapse ? m_pTimeLapse->TicksDue(kMostTicksAtOnce) : 1;
+    ++m_nTickDepth;
     for (int i = 0; i < ticks; ++i) {
         if (m_pTimeLapse) m_pTimeLapse->Advance();
         if (m_pTickMessages) m_pTickMessages->Hold();
         m_sampler.OnTimer();
         if (m_pTickMessages) m_pTickMessages->Release();
     }
+    --m_nTickDepth;
     // The commands follow the test state and the connection, which a tick can
     // change; nothing else needs looking at ten times a second.
     const bool connected = m_app.m_pDevice != nullptr;
@@ -533,7 +535,7 @@ void CMainFrame::OnCalibrateTemp() {
     float celsius = RoundToDecimals(static_cast<float>(m_app.m_dProbeTempC), 1);
     float fahrenheit = RoundToDecimals(static_cast<float>(m_app.m_dProbeTempF), 1);
     if (!m_dialogs.RunCalibrateTemp(this, celsius, fahrenheit) || !m_app.m_pDevice) return;
-    m_app.m_nExtTempOffset = static_cast<int>(ProbeTempToCount(fahrenheit)) - m_app.m_pDevice->GetProbeCount();
+    m_app.m_nExtTempOffset = static_cast<int>(ProbeTempToCount(fahrenheit)) - m_app.m_lastReading.probeCount;
     m_app.SavePreferences();
 }
 
@@ -545,8 +547,20 @@ void CMainFrame::OnLabCalibrate() {
 }
 
 void CMainFrame::OnAbout() {
-    m_dialogs.RunAbout(this, Format("%s Version %s", AppStrings::kAppTitle, AppStrings::kVersion),
-                       "The program of the Ardan battery analyzer.", m_app.DeviceInformation());
+    // The device lines come from fresh reports, read on the analyzer's thread.
+    m_app.RequestDeviceInformation([this](const std::string& device) {
+        OutsideTheTick([this, device] {
+            m_dialogs.RunAbout(this, Format("%s Version %s", AppStrings::kAppTitle, AppStrings::kVersion),
+                               "The program of the Ardan battery analyzer.", device);
+        });
+    });
+}
+
+void CMainFrame::OutsideTheTick(std::function<void()> show) {
+    // A dialog opened inside the tick would hold the tick's own timer for as
+    // long as it stays open.
+    if (m_nTickDepth == 0) show();
+    else QTimer::singleShot(0, this, std::move(show));
 }
 
 void CMainFrame::OnHelp(int id) {

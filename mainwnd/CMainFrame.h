@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPrinter>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -118,6 +119,8 @@ private:
     void CreateToolBar();
     void RefreshRecentFiles();
     void OnDestroy();
+    // Runs a dialog now, or from the event loop when the tick runs.
+    void OutsideTheTick(std::function<void()> show);
     QAction* Add(int id, const QString& text, const QString& prompt, std::function<void()> handler,
                  const QString& icon = {}, const QList<QKeySequence>& keys = {});
 
@@ -132,6 +135,7 @@ private:
     DeferredPrompter* m_pTickMessages;
     TimeLapse* m_pTimeLapse;
     bool m_bTimers;
+    int m_nTickDepth = 0;
 
     TestSettingsBar* m_pSettingsBar = nullptr;
     ReadoutPanel* m_pReadouts = nullptr;

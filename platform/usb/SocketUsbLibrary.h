@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "device/UsbLibrary.h"
@@ -23,7 +24,8 @@ public:
     int Read(Handle handle, std::uint8_t* data, std::uint32_t size, std::uint32_t& read) override;
     int CloseDevice(Handle handle) override;
 
-    // The open session's peer has gone away.
+    // The open session's peer has gone away. Asked from any thread (the
+    // device-change watch), while the transfers run on the analyzer's.
     bool PeerClosed() const { return m_nSession >= 0 && m_bPeerClosed; }
 
 private:
@@ -40,8 +42,8 @@ private:
     // The connection that enumeration made; an open takes it over, so a peer
     // sees one connection per session.
     int m_nPending = -1;
-    int m_nSession = -1;
-    bool m_bPeerClosed = false;
+    std::atomic<int> m_nSession{-1};
+    std::atomic<bool> m_bPeerClosed{false};
     std::uint32_t m_dwReadTimeoutMs = 1000;
     std::uint32_t m_dwWriteTimeoutMs = 1000;
 };

@@ -30,6 +30,10 @@ public:
     // The analyzer goes on (and its load with it) when this program ends:
     // everything but the in-process simulator.
     bool OutlivesProgram() const { return m_kind != Kind::Simulator; }
+    // Its transfers wait on another device or process (a timeout, a slow
+    // peer): everything but the in-process simulator, which answers at once
+    // on the program's own clock.
+    bool TransfersWait() const { return m_kind != Kind::Simulator; }
     const std::string& SocketPath() const { return m_strPath; }
     // The bus/port path of "usb:PATH"; empty for the first analyzer.
     const std::string& UsbPath() const { return m_strUsbPath; }

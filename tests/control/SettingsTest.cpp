@@ -88,9 +88,13 @@ TEST_F(ControlTest, WindowPlacementSetting) {
 }
 
 TEST_F(ControlTest, AboutBoxDeviceLines) {
-    EXPECT_EQ(app->DeviceInformation(), "not connected");
+    std::string lines;
+    const auto take = [&](const std::string& text) { lines = text; };
+    app->RequestDeviceInformation(take);
+    EXPECT_EQ(lines, "not connected");
     Connect();
-    EXPECT_EQ(app->DeviceInformation(),
+    app->RequestDeviceInformation(take);
+    EXPECT_EQ(lines,
               "Version 2.7\nModule Version 3\nDevice S/N: 2143\nCalib S/N: 517\nDate: 17-Mar-2019 14:07 GMT\n"
               "DACurrentMode: Yes");
 }

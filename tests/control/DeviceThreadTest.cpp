@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "control/AppMessages.h"
+#include "control/CDravikApp.h"
+#include "control/DeviceWorker.h"
+#include "control/Sampler.h"
+#include "data/BatteryProfile.h"
+#include "data/CDravikDoc.h"
+#include "device/DeviceProtocol.h"
+#include "platform/time/VirtualClock.h"
+#include "platform/usb/SimulatorUsbLibrary.h"
+#include "sim/SimulatedAnalyzer.h"
+#include "tests/support/Checked.h"
+#include "tests/support/FakeFrame.h"
+#include "tests/support/FakeGuardian.h"
+#include "tests/support/GatedUsbLibrary.h"
+#include "tests/support/MemorySettingsStore.h"
+#include "tests/support/RecordingPrompter.h"
+#include "tests/support/ScriptedFileDialogs.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace P = DeviceProtocol;
+
+// Work done on the worker's thread, in the order asked; what it found comes
+// back on the asking thread, at Deliver and only then.
+TEST(DeviceWorker, WorksOffTheAskingThreadAndHandsBackAtDeliver) {
+    DeviceWorker worker(DeviceWorker::Mode::Thread);
+    ASSERT_TRUE(worker.Threaded());
+    const std::thread::id asking = std::this_thread::get_id();
+    std::vector<std::thread::id> workedOn;
+    std::vector<int> delivered;
+    std::vector<std::thread::id> deliveredOn;
+    for (int i = 0; i < 3; ++i)
+        worker.Run<int>(
+            [&, i] {
+                workedOn.push_back(std::this_thread::get_id());
+                return i * 10;
+            },
+            [&](int found) {
+                delivered.push_back(found);
+                deliveredOn.push_back(std::this_thread::get_id());
+            });
+    worker.WaitIdle();
+    EXPECT_TRUE(delivered.empty());
+    EXPECT_FALSE(worker.Settled());
+    worker.Deliver();
+    EXPECT_EQ(delivered, (std::vector<int>{0, 10, 20}));
+    ASSERT_EQ(workedOn.size(), 3u);
+    for (const auto id : workedOn) EXPECT_NE(id, asking);
+    for (const auto id : deliveredOn) EXPECT_EQ(id, asking);
+    EXPECT_TRUE(worker.Settled());
+
+    // Inline, both at once, on the asking thread.
+    DeviceWorker inlined;
+    int found = -1;
+    inlined.Run<int>([&] { return static_cast<int>(std::this_thread::get_id() == asking); },
+                     [&](int onAsking) { found = onAsking; });
+    EXPECT_EQ(found, 1);
+}
+
+TEST(DeviceWorker, EndsOnlyOnceItsWorkIsDone) {
+    int done = 0;
+    {
+        DeviceWorker worker(DeviceWorker::Mode::Thread);
+        for (int i = 0; i < 50; ++i) worker.Post([&] { ++done; });
+    }
+    EXPECT_EQ(done, 50);
+}
+
+// The control layer with the analyzer's transfers on their own thread, as
+// the window and run have them for a real analyzer. Each tick waits for the
+// analyzer's thread before the next (never a sleep): what it found comes
+// with the following tick, as in the program.
+class OnItsThread : public ::testing::Test {
+protected:
+    OnItsThread() {
+        SimulatedAnalyzer::Options options;
+        options.battery = BatteryModel(NiMH, 4, 0.2);
+        sim = std::make_unique<SimulatedAnalyzer>(clock, options);
+        usb = std::make_unique<SimulatorUsbLibrary>(*sim, clock);
+        gated = std::make_unique<GatedUsbLibrary>(*usb);
+        app = std::make_unique<CDravikApp>(*gated, clock, prompter, store);
+        app->RunDeviceOnThread();
+        app->LoadPreferences();
+        app->m_strDefaultFolder = folder.Path().string();
+        app->SetDiagnosticStream(quiet);
+        doc = std::make_unique<CDravikDoc>(*app, prompter, dialogs, nullptr);
+        frame = std::make_unique<FakeFrame>(*doc, prompter);
+        sampler = std::make_unique<Sampler>(*app);
+        app->SetFrame(frame.get());
+        app->SetSampler(sampler.get());
+        app->SetGuardian(&guardian);
+        frame->bar.batteryType = NiMH;
+        frame->bar.cells = 4;
+        frame->bar.capacityAh = 0.2f;
+        frame->bar.testAmps = 1.0f;
+        frame->bar.cutoffVolts = 3.6f;
+        frame->bar.batteryVolts = static_cast<float>(4 * BatteryProfile(NiMH).voltsPerCell);
+    }
+    ~OnItsThread() override {
+        gated->Open();
+        if (app) {
+            app->SetGuardian(nullptr);
+            app->SetSampler(nullptr);
+            app->SetFrame(nullptr);
+        }
+        sampler.reset();
+        frame.reset();
+        doc.reset();
+        app.reset();
+    }
+    void Tick(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            clock.Advance(Sampler::kTickMs);
+            sampler->OnTimer();
+            app->WaitForDeviceWork();
+        }
+    }
+    void Connect() {
+        app->ConnectDevice();
+        EXPECT_TRUE(app->IsConnecting());
+        EXPECT_EQ(app->m_pDevice, nullptr);  // not yet: the attempt is on the analyzer's thread
+        app->WaitForDeviceWork();
+        Tick(21);
+        ASSERT_NE(app->m_pDevice, nullptr);
+    }
+    bool Running() const { return app->GetTestState() == TestState::Running; }
+    std::vector<int> Keys() const {
+        std::vector<int> keys;
+        if (doc->Current())
+            for (const Sample& s : doc->Current()->samples) keys.push_back(s.seconds);
+        return keys;
+    }
+
+    VirtualClock clock{50000, 1700000000};
+    TempFolder folder;
+    std::unique_ptr<SimulatedAnalyzer> sim;
+    std::unique_ptr<SimulatorUsbLibrary> usb;
+    std::unique_ptr<GatedUsbLibrary> gated;
+    RecordingPrompter prompter;
+    ScriptedFileDialogs dialogs;
+    MemorySettingsStore store;
+    std::ostringstream quiet;
+    FakeGuardian guardian;
+    std::unique_ptr<CDravikApp> app;
+    std::unique_ptr<CDravikDoc> doc;
+    std::unique_ptr<FakeFrame> frame;
+    std::unique_ptr<Sampler> sampler;
+};
+
+// A whole test with every rule kept: Start goes on once the fan's poll is
+// back, one sample a second from key 1, the cutoff, 0 A confirmed before the
+// guardian is let go, and the fan's run-on.
+TEST_F(OnItsThread, AWholeTestKeepsItsRules) {
+    Connect();
+    EXPECT_EQ(sim->Dac(), 0);
+    EXPECT_TRUE(sim->Outputs() & P::kLed1);
+    app->StartTest();
+    EXPECT_TRUE(app->IsStarting());
+    EXPECT_FALSE(Running());
+    EXPECT_FALSE(guardian.Armed());  // nothing but the fan before its poll is back
+    app->WaitForDeviceWork();
+    Tick();
+    ASSERT_TRUE(Running());
+    EXPECT_TRUE(guardian.Armed());
+    for (int i = 0; i < 20000 && Running(); ++i) Tick();
+    ASSERT_FALSE(Running());
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Test Complete"});
+    const std::vector<int> keys = Keys();
+    ASSERT_GT(keys.size(), 100u);
+    for (std::size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(keys[i], static_cast<int>(i) + 1);
+    EXPECT_EQ(app->LastStopReason(), StopReason::Cutoff);
+    EXPECT_TRUE(guardian.Armed());  // its 0 A is on the analyzer's thread yet
+    Tick();
+    EXPECT_EQ(sim->Dac(), 0);
+    EXPECT_FALSE(guardian.Armed());
+    Tick(1790);
+    EXPECT_TRUE(sim->Outputs() & P::kFan);
+    Tick(20);
+    EXPECT_FALSE(sim->Outputs() & P::kFan);
+}
+
+// An analyzer slow to answer holds its own thread, not the tick: the ticks
+// go on, no second poll is asked while one waits, and its reading comes in
+// once it answers.
+TEST_F(OnItsThread, ASlowAnalyzerHoldsNoTick) {
+    Connect();
+    const int refreshes = frame->readoutRefreshes;
+    gated->Shut();
+    for (int i = 0; i < 30; ++i) {  // the first tick's poll waits at the gate
+        clock.Advance(Sampler::kTickMs);
+        sampler->OnTimer();
+    }
+    ASSERT_TRUE(gated->AwaitWaiting(1));
+    EXPECT_EQ(gated->Waiting(), 1);
+    EXPECT_GE(frame->readoutRefreshes, refreshes + 3);  // the seconds go on
+    EXPECT_NE(app->m_pDevice, nullptr);
+    const int served = sim->ReportsServed();
+    gated->Open();
+    Tick(2);
+    EXPECT_FALSE(gated->TimedOut());
+    EXPECT_GE(sim->ReportsServed(), served + 2);
+}
+
+// A mute analyzer is lost after ten failed polls, not ten ticks, and told
+// 0 A and outputs off once more.
+TEST_F(OnItsThread, AMuteAnalyzerIsLostAfterTenFailedPolls) {
+    Connect();
+    app->StartTest();
+    app->WaitForDeviceWork();
+    Tick(80);
+    ASSERT_TRUE(Running());
+    FaultPlan faults;
+    faults.noAnswerAfter = 0;
+    sim->SetFaults(faults);
+    Tick(10);
+    EXPECT_TRUE(Running());  // the tenth failure is not in yet
+    Tick();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(app->m_pDevice, nullptr);
+    EXPECT_EQ(sim->Dac(), 0);
+    EXPECT_EQ(sim->Outputs() & (P::kFan | P::kLed1 | P::kLed2), 0);
+    EXPECT_EQ(LAST_OF(prompter.Texts()), AppMessages::kAnalyzerLost);
+    EXPECT_TRUE(guardian.Armed());  // 0 A never confirmed
+}
+
+// A start whose fan poll is under way when an end signal comes switches
+// nothing more on; and one whose fan does not start says so.
+TEST_F(OnItsThread, AStartGoesOnlyAsFarAsItMay) {
+    Connect();
+    app->StartTest();
+    ASSERT_TRUE(app->IsStarting());
+    app->BeginExit();
+    app->StopTest();
+    Tick(5);
+    EXPECT_FALSE(Running());
+    EXPECT_FALSE(guardian.Armed());
+    EXPECT_EQ(sim->Dac(), 0);
+    EXPECT_EQ(sim->Outputs() & P::kLed2, 0);
+}
+
+TEST_F(OnItsThread, AFanThatDoesNotStartStopsTheStart) {
+    FaultPlan faults;
+    faults.fanStuck = true;
+    sim->SetFaults(faults);
+    Connect();
+    app->StartTest();
+    app->WaitForDeviceWork();
+    Tick();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{AppMessages::k132});
+    EXPECT_EQ(doc->TestCount(), 0u);
+}
+
+// The program ends: what the analyzer's thread was asked is done first, then
+// 0 A (confirmed, so the guardian goes) and every output off.
+TEST_F(OnItsThread, TheExitResetsTheAnalyzer) {
+    Connect();
+    app->StartTest();
+    app->WaitForDeviceWork();
+    Tick(80);
+    ASSERT_TRUE(Running());
+    app->StopTest();
+    app->SetSampler(nullptr);
+    app.reset();
+    EXPECT_EQ(sim->Dac(), 0);
+    EXPECT_EQ(sim->Outputs() & (P::kFan | P::kLed1 | P::kLed2), 0);
+    EXPECT_FALSE(guardian.Armed());
+}
+
+}  // namespace
