@@ -373,7 +373,9 @@ void CDravikApp::KeepGuardianWatching() {
         m_pFrame->ShowStatus(armed ? AppMessages::kGuardianReplaced : FillPlaceholders(AppMessages::kNoGuardian, why));
 }
 
-std::int32_t CDravikApp::GuardedSerial() const { return m_pDevice ? m_pDevice->GetDeviceSerial() : 0; }
+// From the last report the analyzer's thread decoded: the window's thread
+// never reads the device itself.
+std::int32_t CDravikApp::GuardedSerial() const { return m_pDevice ? m_lastReading.deviceSerial : 0; }
 
 void CDravikApp::ConfirmLoadOff() {
     if (!m_bZeroUnconfirmed || !m_pDevice || m_nTestState != TestState::Stopped || m_bZeroInFlight) return;
@@ -589,16 +591,12 @@ void CDravikApp::StopTest() {
 }
 
 void CDravikApp::StopTest(StopReason reason) {
-<<<<<<< HEAD
     const bool wasRunning = m_nTestState == TestState::Running;
-    if (wasRunning) m_lastStop = reason;
-=======
     // A start that has switched the fan on goes no further; the fan runs on
     // and goes off as after a test.
     if (std::exchange(m_bStarting, false) && m_nFanOffMs == 0)
         m_nFanOffMs = m_clock.ElapsedMs() + std::int64_t{m_nFanRunOn} * 1000;
-    if (m_nTestState == TestState::Running) m_lastStop = reason;
->>>>>>> 22f66c3 (The window never waits on the analyzer: polls, commands and connection attempts run on a device thread of their own (DeviceWorker) where transfers may wait, and what they find comes back at the tick; the in-process simulator and the tests keep them inline on the virtual clock. Start goes on once the fan's poll is back; the About box's lines come from fresh reports; run ticks while it connects)
+    if (wasRunning) m_lastStop = reason;
     m_bAutoRange = true;
     m_tStop = m_clock.WallSeconds();
     m_nStopMs = m_clock.ElapsedMs();
@@ -609,22 +607,19 @@ void CDravikApp::StopTest(StopReason reason) {
     }
     // Until the analyzer has confirmed 0 A, the guardian stays armed, sleep
     // stays held off, and the 0 A goes again each second while the analyzer
-    // answers.
-<<<<<<< HEAD
-    if (zero) {
-        LoadIsOff();
-        return;
-    }
-    if (wasRunning && m_pGuardian && m_pGuardian->Armed()) m_pGuardian->TestStopped(m_tStop);
-    if (m_pDevice) ZeroUnconfirmed();
-=======
-    SetTestCurrent(0.0, [this](bool confirmed) {
-        if (confirmed) LoadIsOff();
-        else ZeroUnconfirmed();
+    // answers; the guardian learns of such a stop, so that its note tells a
+    // stop from a death.
+    const auto unconfirmed = [this, wasRunning, stopped = m_tStop] {
+        if (wasRunning && m_pGuardian && m_pGuardian->Armed()) m_pGuardian->TestStopped(stopped);
+    };
+    if (!m_pDevice) unconfirmed();
+    SetTestCurrent(0.0, [this, unconfirmed](bool confirmed) {
+        if (confirmed) return LoadIsOff();
+        unconfirmed();
+        ZeroUnconfirmed();
     });
     SetRunningLed(false);
     SetTestName("");
->>>>>>> 22f66c3 (The window never waits on the analyzer: polls, commands and connection attempts run on a device thread of their own (DeviceWorker) where transfers may wait, and what they find comes back at the tick; the in-process simulator and the tests keep them inline on the virtual clock. Start goes on once the fan's poll is back; the About box's lines come from fresh reports; run ticks while it connects)
 }
 
 void CDravikApp::SetTestCurrent(double amps, std::function<void(bool confirmed)> confirmed) {

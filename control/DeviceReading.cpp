@@ -10,6 +10,7 @@ DeviceReading DeviceReading::Of(const AnalyzerDevice& device) {
     r.probeCount = device.GetProbeCount();
     r.outputBits = device.GetOutputBits();
     r.daCurrentMode = device.IsDaCurrentMode();
+    r.deviceSerial = device.GetDeviceSerial();
     return r;
 }
 

@@ -14,6 +14,7 @@ struct DeviceReading {
     std::uint16_t probeCount = 0;  // raw, without the probe offset
     std::uint8_t outputBits = 0;
     bool daCurrentMode = false;
+    std::int32_t deviceSerial = 0;  // what tells this analyzer from another
 
     // The readings of the device's last decoded report.
     static DeviceReading Of(const AnalyzerDevice& device);

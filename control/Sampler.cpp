@@ -71,14 +71,11 @@ void Sampler::TakeReading(const std::optional<DeviceReading>& reading) {
 
 void Sampler::OnTimer() {
     CDravikApp& a = m_app;
-<<<<<<< HEAD
     // First, and on this (the window's) thread, whatever the analyzer does:
     // a guardian that hears nothing for a while ends a hung program.
     a.KeepGuardianWatching();
-=======
     // What the analyzer's thread found since the last tick comes in first.
     a.DeliverDeviceResults();
->>>>>>> 22f66c3 (The window never waits on the analyzer: polls, commands and connection attempts run on a device thread of their own (DeviceWorker) where transfers may wait, and what they find comes back at the tick; the in-process simulator and the tests keep them inline on the virtual clock. Start goes on once the fan's poll is back; the About box's lines come from fresh reports; run ticks while it connects)
     a.RetryConnection();
     PollDevice();
     NoticeSleep();

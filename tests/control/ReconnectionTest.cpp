@@ -81,7 +81,7 @@ TEST_P(UnconfirmedZero, IsSentEachSecondUntilTheAnalyzerEchoesIt) {
         app.ConnectDevice();
         ASSERT_NE(app.m_pDevice, nullptr);
         std::string why;
-        guardian.Arm("", why);
+        guardian.Arm("", 0, why);
         analyzer.mute = true;
         Tick(10);
         ASSERT_EQ(app.m_pDevice, nullptr);
