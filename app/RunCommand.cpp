@@ -25,7 +25,6 @@
 #include "data/BinaryFile.h"
 #include "data/CDravikDoc.h"
 #include "data/recording/TestRecording.h"
-#include "device/AnalyzerDevice.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/time/SteadyClock.h"
 #include "platform/time/TickPacer.h"

@@ -32,7 +32,6 @@
 #include "data/Rounding.h"
 #include "data/TextDecoding.h"
 #include "data/TextFormat.h"
-#include "device/AnalyzerDevice.h"
 #include "device/Conversions.h"
 #include "mainwnd/ChartViewWidget.h"
 #include "mainwnd/CommandIds.h"

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
+
 #include "device/Clock.h"
 
 // A clock that moves only when told to: Advance, or a SleepMs that returns at
 // once with the time moved on. Elapsed time and wall clock move together,
-// unless a test steps the wall clock or suspends the machine.
+// unless a test steps the wall clock or suspends the machine. Read from any
+// thread (the analyzer's transfers look at it while the tick moves it).
 class VirtualClock : public Clock {
 public:
     explicit VirtualClock(std::int64_t startMs = 0, std::int64_t startWall = 1700000000)
@@ -28,7 +31,7 @@ public:
     }
 
 private:
-    std::int64_t m_nElapsedMs;
-    std::int64_t m_nWallMs;
-    std::int64_t m_nSuspendedMs = 0;
+    std::atomic<std::int64_t> m_nElapsedMs;
+    std::atomic<std::int64_t> m_nWallMs;
+    std::atomic<std::int64_t> m_nSuspendedMs{0};
 };
