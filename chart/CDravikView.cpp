@@ -215,12 +215,13 @@ float CDravikView::Layout(DrawSurface& dc) {
         m_nLeftMargin = m_nRightMargin = Trunc(3.0 * px / 4);
         m_nTopMargin = Trunc(5.0 * py / 4);
         m_nBottomMargin = 0;
-        s = static_cast<float>(static_cast<double>(w) / (m_nScreenWidth > 0 ? m_nScreenWidth : kDefaultScreenWidth));
+        // Against a fixed screen width, not the monitor's: a page looks the
+        // same whichever screen, scale or command it was printed from.
+        s = static_cast<float>(static_cast<double>(w) / (m_nScreenWidth > 0 ? m_nScreenWidth : kReferenceScreenWidth));
     } else {
         m_nWidth = m_nClientWidth;
         m_nHeight = m_nClientHeight;
         m_nLeftMargin = m_nRightMargin = m_nTopMargin = m_nBottomMargin = 5;
-        m_nScreenWidth = dc.GetDeviceCaps(DrawSurface::kHorzRes);
     }
     // Later pages hold test details only: nothing of the chart is measured for
     // them, so a job's cost grows with its pages, not with their square.

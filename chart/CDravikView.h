@@ -83,8 +83,11 @@ public:
     int PlotTop() const { return m_nTopMargin + m_nTitleBand; }
     int PlotBottom() const { return m_nHeight - m_nAmpHrLabelBand - m_nBottomMargin; }
 
+    // The print scale's reference: the screen width a page is scaled from.
+    static constexpr int kReferenceScreenWidth = 1024;
+
     // Chart state, in this order.
-    int m_nScreenWidth = 0;
+    int m_nScreenWidth = kReferenceScreenWidth;
     int m_nWidth = 0, m_nHeight = 0;
     int m_nLeftMargin = 0, m_nRightMargin = 0, m_nTopMargin = 0, m_nBottomMargin = 0;
     int m_nVoltLabelBand = 0;
@@ -106,8 +109,6 @@ public:
     // not even that line fits.
     int m_nLegendEntries = 0;
 
-    // The print scale's reference when nothing has been painted on a screen yet.
-    static constexpr int kDefaultScreenWidth = 1024;
     static constexpr DrawSurface::Colour kIvory = DrawSurface::Rgb(255, 255, 240);
 
     static std::string MoreText(int hidden);

@@ -598,8 +598,13 @@ void CDravikApp::StopTest(StopReason reason) {
         m_nFanOffMs = m_clock.ElapsedMs() + std::int64_t{m_nFanRunOn} * 1000;
     if (wasRunning) m_lastStop = reason;
     m_bAutoRange = true;
-    m_tStop = m_clock.WallSeconds();
-    m_nStopMs = m_clock.ElapsedMs();
+    // A stop without a test (a lost analyzer, a window closed twice) sends
+    // 0 A all the same, but the last test's stop time and the name the user
+    // typed for the next one stay.
+    if (wasRunning) {
+        m_tStop = m_clock.WallSeconds();
+        m_nStopMs = m_clock.ElapsedMs();
+    }
     SetTestState(TestState::Stopped);
     if (m_pTestDoc) {
         m_pTestDoc->UpdateAllViews(nullptr, 0);
@@ -619,7 +624,7 @@ void CDravikApp::StopTest(StopReason reason) {
         ZeroUnconfirmed();
     });
     SetRunningLed(false);
-    SetTestName("");
+    if (wasRunning) SetTestName("");
 }
 
 void CDravikApp::SetTestCurrent(double amps, std::function<void(bool confirmed)> confirmed) {

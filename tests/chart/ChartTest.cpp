@@ -1,5 +1,9 @@
 #include "tests/chart/ChartFixture.h"
 
+#include <algorithm>
+#include <cmath>
+
+
 #include "chart/AmpHourTicks.h"
 #include "chart/VoltageTicks.h"
 #include "tests/support/Checked.h"
@@ -51,7 +55,7 @@ TEST(ChartTicks, VoltageStepsForTheExampleRanges) {
         double bottom, top, major, minor;
     };
     for (const Case& c : {Case{2, 5, 0.5, 0.1}, Case{2, 9.5, 1, 0.1}, Case{1, 10, 2, 0.1}, Case{0, 12, 2, 0.2},
-                          Case{0, 5, 0.5, 0.1}, Case{0, 5.01, 1, 0.1}}) {
+                          Case{0, 5, 0.5, 0.1}, Case{0, 5.01, 1, 0.1}, Case{0, 30, 5, 0.2}}) {
         const VoltageTicks t = VoltageTicks::For(c.bottom, c.top);
         EXPECT_EQ(t.major, c.major) << c.top - c.bottom;
         EXPECT_EQ(t.minor, c.minor) << c.top - c.bottom;
@@ -61,6 +65,35 @@ TEST(ChartTicks, VoltageStepsForTheExampleRanges) {
     EXPECT_NEAR(LAST_OF(t.majors), 12.5, 1e-9);
     EXPECT_NEAR(FIRST_OF(t.minors), 9.4, 1e-9);
     EXPECT_LT(LAST_OF(t.minors), 12.6);
+}
+
+// Above 30 V of range (Chart Properties allows up to 100 V) the steps come
+// from the 1-2-5 series: 5 to 10 numbered values, at most 5 lines between
+// two of them, never the hundreds of lines of 0.2 V the narrow rule draws.
+TEST(ChartTicks, WideVoltageRangesStayReadable) {
+    for (double bottom : {0.0, 0.25, 3.0, 17.5, 40.0}) {
+        for (double r = 30.25; r <= 100.0 - bottom + 1e-9; r += 0.25) {
+            const double top = bottom + r;
+            const VoltageTicks t = VoltageTicks::For(bottom, top);
+            const double decade = std::pow(10.0, std::floor(std::log10(t.major)));
+            const double m = t.major / decade;
+            EXPECT_TRUE(std::abs(m - 1) < 1e-9 || std::abs(m - 2) < 1e-9 || std::abs(m - 5) < 1e-9)
+                << bottom << " to " << top << ": " << t.major;
+            EXPECT_GE(t.majors.size(), 5u) << bottom << " to " << top;
+            EXPECT_LE(t.majors.size(), 10u) << bottom << " to " << top;
+            EXPECT_LE(t.minors.size(), (t.majors.size() + 1) * 5) << bottom << " to " << top;
+            for (std::size_t i = 0; i + 1 < t.majors.size(); ++i) {
+                const auto between = std::count_if(t.minors.begin(), t.minors.end(), [&](double v) {
+                    return v > ELEMENT_OF(t.majors, i) + 1e-9 && v < ELEMENT_OF(t.majors, i + 1) - 1e-9;
+                });
+                EXPECT_LE(between, 5) << bottom << " to " << top;
+            }
+        }
+    }
+    // The range of the report: 0 to 100 V numbered every 20 V, not at 17, 34, 51.
+    const VoltageTicks hundred = VoltageTicks::For(0, 100);
+    EXPECT_EQ(hundred.majors, (std::vector<double>{0, 20, 40, 60, 80, 100}));
+    EXPECT_EQ(hundred.minor, 4);
 }
 
 TEST(ChartTicks, AmpHourStepsAndLabels) {

@@ -85,6 +85,33 @@ TEST_F(FrameTest, ReadoutsStoppedAndRunning) {
     }
 }
 
+// Losing the analyzer between tests leaves the settings bar as typed; a
+// test it stops clears the name, as every stop of a test does.
+TEST_F(FrameTest, LosingTheAnalyzerKeepsTheSettingsTypedForTheNextTest) {
+    app->ConnectDevice();
+    Tick(20);
+    Choose(NiMH);
+    Bar().CellsEdit()->setText("4");
+    Bar().CapacityEdit()->setText("0.2");
+    Bar().NameEdit()->setText("Next pack");
+    sim->Unplug();
+    Tick(30);
+    ASSERT_EQ(app->m_pDevice, nullptr);
+    EXPECT_EQ(Bar().NameEdit()->text(), "Next pack");
+    EXPECT_EQ(Bar().CellsEdit()->text(), "4");
+    EXPECT_EQ(Bar().CapacityEdit()->text(), "0.2");
+
+    sim->Replug();
+    Tick(60);
+    ASSERT_NE(app->m_pDevice, nullptr);
+    Bar().StartButton()->click();
+    ASSERT_EQ(app->GetTestState(), TestState::Running);
+    sim->Unplug();
+    Tick(30);
+    EXPECT_EQ(app->GetTestState(), TestState::Stopped);
+    EXPECT_TRUE(Bar().NameEdit()->text().isEmpty());
+}
+
 TEST_F(FrameTest, CommandsFollowTheTestState) {
     app->ConnectDevice();
     Tick(20);
@@ -289,8 +316,20 @@ TEST_F(FrameTest, ClosingDuringATestStopsItAndCanBeCancelled) {
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(doc->TestCount(), 1u);
 
+    // The stop ran once: however long after it the window closes, and while
+    // it asks to save, the readouts stay as they were at the stop.
+    const QString ampHours = frame->Readouts().AmpHr()->text();
+    Tick(6000);
+    EXPECT_EQ(frame->Readouts().AmpHr()->text(), ampHours);
+    QString asked;
+    prompter.whileOpen = [&](const std::string&) {
+        Tick(600);
+        asked = frame->Readouts().AmpHr()->text();
+    };
     prompter.answers = {Prompter::Answer::No};
     EXPECT_TRUE(frame->close());
+    prompter.whileOpen = nullptr;
+    EXPECT_EQ(asked, ampHours);
     EXPECT_FALSE(store.values["Window/Main"].empty());
     EXPECT_EQ(store.values["Prefs/SaveWindowPos"], "1");
 }

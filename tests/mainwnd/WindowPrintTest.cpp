@@ -51,16 +51,16 @@ protected:
     }
 };
 
-// After a screen paint, the print scale is the page's width in the printer's
-// own units over the screen's width: curves, markers and the legend's
-// samples are as wide on paper as on the screen.
+// The print scale is the page's width in the printer's own units over a
+// reference screen width of 1024, whatever the monitor: curves, markers and
+// the legend's samples are as wide on paper from any screen and scale.
 TEST_F(WindowPrint, PrintsAtThePrintersResolution) {
     Open(3);
     app->m_bMonochromePrinter = true;
     frame->ChartView().resize(800, 500);
     frame->ChartView().grab();
-    const int screenWidth = frame->ChartView().View().m_nScreenWidth;
-    EXPECT_EQ(screenWidth, QGuiApplication::primaryScreen()->geometry().width());
+    ASSERT_NE(QGuiApplication::primaryScreen()->geometry().width(), 1024);  // a monitor of another width
+    const int screenWidth = 1024;
 
     const std::string pdf = Print("chart.pdf");
     EXPECT_TRUE(prompter.shown.empty());
