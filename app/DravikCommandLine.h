@@ -21,4 +21,7 @@ struct DravikCommandLine {
 
     // False after a usage error, which it has shown on standard error.
     bool Parse(int argc, char** argv);
+    // One window per user; printing a file (the shell's print verb) opens
+    // none, and works beside a window that is open.
+    bool NeedsInstanceLock() const { return fileToPrint.empty(); }
 };

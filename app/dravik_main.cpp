@@ -6,6 +6,7 @@
 #include <clocale>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/DravikCommandLine.h"
 #include "app/StandardOutput.h"
@@ -50,8 +51,9 @@ int Run(char* program, const DravikCommandLine& commandLine) {
     std::string error;
 
     // One instance per user: a second one says so and ends, touching nothing.
-    InstanceLock lock(InstanceLock::kName);
-    if (!lock.Acquired()) {
+    std::optional<InstanceLock> lock;
+    if (commandLine.NeedsInstanceLock()) lock.emplace(InstanceLock::kName);
+    if (lock && !lock->Acquired()) {
         QMessageBox box(QMessageBox::NoIcon, AppStrings::kAppTitle, AppMessages::kSingleInstance, QMessageBox::Ok);
         QtPrompter::FitTitle(box);
         box.exec();

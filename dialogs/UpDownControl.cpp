@@ -1,10 +1,8 @@
 #include "dialogs/UpDownControl.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,37 +22,25 @@ UpDownControl::UpDownControl(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(0);
     layout->addWidget(m_pUp);
     layout->addWidget(m_pDown);
-    // Around the arrows, room for the focus frame.
     layout->setContentsMargins(1, 1, 1, 1);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::NoFocus);
     connect(m_pUp, &QToolButton::clicked, this, [this] { Step(+1); });
     connect(m_pDown, &QToolButton::clicked, this, [this] { Step(-1); });
 }
 
-void UpDownControl::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Up) Step(+1);
-    else if (event->key() == Qt::Key_Down) Step(-1);
-    else QWidget::keyPressEvent(event);
+void UpDownControl::Serve(QLineEdit* edit) {
+    if (edit) edit->installEventFilter(this);
 }
 
-void UpDownControl::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    if (!hasFocus()) return;
-    QPainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = rect();
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-}
-
-void UpDownControl::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void UpDownControl::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    update();
+bool UpDownControl::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !isEnabled()) return QWidget::eventFilter(watched, event);
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up: Step(+1); return true;
+        case Qt::Key_Down: Step(-1); return true;
+        case Qt::Key_PageUp: Step(+kPageSteps); return true;
+        case Qt::Key_PageDown: Step(-kPageSteps); return true;
+        default: return QWidget::eventFilter(watched, event);
+    }
 }
 
 void UpDownControl::SetRange(int low, int high) {
@@ -64,9 +50,9 @@ void UpDownControl::SetRange(int low, int high) {
 
 void UpDownControl::SetPos(int position) { m_nPos = std::clamp(position, m_nLow, m_nHigh); }
 
-void UpDownControl::Step(int direction) {
+void UpDownControl::Step(int steps) {
     if (m_pBuddy) m_nPos = m_pBuddy->text().toInt();
-    SetPos(m_nPos + direction);
+    SetPos(m_nPos + steps);
     if (m_pBuddy) m_pBuddy->setText(QString::number(m_nPos));
     emit PositionChanged(m_nPos);
 }

@@ -79,10 +79,18 @@ CChooseLabelsDialog::CChooseLabelsDialog(std::string folder, Prompter& prompter,
     connect(m_pPrint, &QPushButton::clicked, this, &CChooseLabelsDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_pFolderCaption->setText("Ardan");
+    ShowFolder(m_strFolder);
     Refresh();
     for (QPushButton* b : {m_pAdd, m_pAddAll, m_pRemove, m_pRemoveAll, m_pPrint}) b->setEnabled(false);
     FillAvailableList();
+}
+
+void CChooseLabelsDialog::ShowFolder(const std::string& folder) {
+    // The name of the folder listed, whatever it is called; the whole path
+    // when the pointer rests on it.
+    const QFileInfo info(Local(folder));
+    m_pFolderCaption->setText(info.fileName().isEmpty() ? info.filePath() : info.fileName());
+    m_pFolderCaption->setToolTip(QDir::toNativeSeparators(info.absoluteFilePath()));
 }
 
 QString CChooseLabelsDialog::Summary() const { return m_pSummary->text(); }
@@ -199,8 +207,7 @@ void CChooseLabelsDialog::OnFolder() {
     request.folder = m_strFolder;
     const FileDialogs::Result chosen = m_dialogs.Run(request);
     if (!chosen.ok) return;
-    const QFileInfo info(Local(chosen.path));
-    m_pFolderCaption->setText(info.fileName().isEmpty() ? info.filePath() : info.fileName());
+    ShowFolder(chosen.path);
     Refresh();
     m_strFolder = chosen.path;
     FillAvailableList();

@@ -50,6 +50,7 @@ public:
 private:
     void FillAvailableList();
     void Refresh();
+    void ShowFolder(const std::string& folder);
     void Choose(const QString& name);
     void EnableChosenButtons();
     // A chosen file whose name another chosen file has too shows its folder.

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -55,6 +56,9 @@ QString Tip(const QString& prompt) {
     const int at = prompt.indexOf('\n');
     return at < 0 ? QString() : prompt.mid(at + 1);
 }
+
+// A name shown in a menu as it is: an ampersand in it marks no key.
+QString Literal(QString text) { return text.replace('&', "&&"); }
 
 QString StatusText(const QString& prompt) {
     const int at = prompt.indexOf('\n');
@@ -212,13 +216,13 @@ void CMainFrame::CreateActions() {
         {K("Ctrl+N")});
     Add(C::kFileOverlay, "&Overlay...", "Open and overlay an existing document\nOverlay",
         [this] { m_doc.OnFileOverlay(); }, ":/icons/overlay.svg", {K("Ctrl+O")});
-    Add(C::kFileOpen, "O&pen...", "Open an existing document\nOpen", [this] { m_doc.OnFileOpenTest(); });
+    Add(C::kFileOpen, "Op&en...", "Open an existing document\nOpen", [this] { m_doc.OnFileOpenTest(); });
     Add(C::kFileClose, "&Close", "Close this test\nClose", [this] { m_doc.OnFileClose(); });
     Add(C::kFileSave, "&Save", "Save the active document\nSave", [this] { m_doc.OnFileSave(); }, ":/icons/save.svg",
         {K("Ctrl+S")});
     Add(C::kFileSaveAs, "Save &As...", "Save the active document with a new name\nSave As",
         [this] { m_doc.OnFileSaveAs(); });
-    Add(C::kFileExport, "Export...", "Save data from the active test\nExport", [this] { m_doc.OnFileExport(); });
+    Add(C::kFileExport, "Expor&t...", "Save data from the active test\nExport", [this] { m_doc.OnFileExport(); });
     Add(C::kFilePrint, "&Print...", "Print the active document\nPrint", [this] { OnFilePrint(); }, ":/icons/print.svg",
         {K("Ctrl+P")});
     Add(C::kFilePrintPreview, "Print Pre&view", "Display full pages\nPrint Preview", [this] { OnFilePrintPreview(); });
@@ -241,8 +245,8 @@ void CMainFrame::CreateActions() {
         [this] { OnEditCommand(C::kEditCopy); }, ":/icons/copy.svg", {K("Ctrl+C"), K("Ctrl+Ins")});
     Add(C::kEditPaste, "&Paste", "Insert Clipboard contents\nPaste", [this] { OnEditCommand(C::kEditPaste); },
         ":/icons/paste.svg", {K("Ctrl+V"), K("Shift+Ins")});
-    Add(C::kEditPreferences, "&Preferences...", "Set program preferences", [this] { OnPreferences(); });
-    Add(C::kEditCalibrateTemp, "Calibrate &Temp Probe...", "Calibrate the Ardan's temperature probe",
+    Add(C::kEditPreferences, "Pr&eferences...", "Set program preferences", [this] { OnPreferences(); });
+    Add(C::kEditCalibrateTemp, "Calibrate Te&mp Probe...", "Calibrate the Ardan's temperature probe",
         [this] { OnCalibrateTemp(); });
     Add(C::kEditLabCalibrate, "&Lab Calibrate...", "Calibrate Ardan device", [this] { OnLabCalibrate(); });
 
@@ -362,7 +366,7 @@ void CMainFrame::RefreshRecentFiles() {
     for (int i = 0; i < 4; ++i) {
         QAction* action = m_pRecentActions[i];
         if (static_cast<std::size_t>(i) < entries.size()) {
-            action->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromLocal8Bit(entries[i].c_str())));
+            action->setText(QString("&%1 %2").arg(i + 1).arg(Literal(QString::fromLocal8Bit(entries[i].c_str()))));
             action->setVisible(true);
         } else {
             action->setText("Recent File");
@@ -490,7 +494,23 @@ void CMainFrame::ApplySavedTestSettings(const TestSettings& settings) {
 
 int CMainFrame::RunPreviousTestDialog() { return m_dialogs.RunPreviousTest(this); }
 
-void CMainFrame::ShowStatus(const std::string& text) { m_pNews->setText(QString::fromStdString(TextDecoding::ToUtf8(text))); }
+void CMainFrame::ShowStatus(const std::string& text) {
+    // News is never hidden behind the prompt of a command the pointer rests on.
+    statusBar()->clearMessage();
+    m_pNews->setText(QString::fromStdString(TextDecoding::ToUtf8(text)));
+}
+
+bool CMainFrame::event(QEvent* event) {
+    // A command's prompt covers the news while the pointer moves over the
+    // commands, and goes a few seconds after it stopped.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (tip.isEmpty()) statusBar()->clearMessage();
+        else statusBar()->showMessage(tip, kPromptMs);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
 
 // ---- Commands
 
@@ -685,9 +705,9 @@ void CMainFrame::RebuildRemoveTestMenu() {
     UpdateCommandUI();  // Properties follows the document's current test
     const auto entries = RemoveTestMenu::Entries(m_doc);
     if (entries.empty()) return;
-    m_pRemoveTestMenu = m_pTestMenu->addMenu("Remove Test");
+    m_pRemoveTestMenu = m_pTestMenu->addMenu("Re&move Test");
     for (const RemoveTestMenu::Entry& entry : entries) {
-        QAction* action = m_pRemoveTestMenu->addAction(QString::fromStdString(TextDecoding::ToUtf8(entry.text)));
+        QAction* action = m_pRemoveTestMenu->addAction(Literal(QString::fromStdString(TextDecoding::ToUtf8(entry.text))));
         action->setEnabled(entry.enabled);
         const int id = entry.id;
         connect(action, &QAction::triggered, this, [this, id] { RemoveTestMenu::OnRemoveTest(m_doc, id); });

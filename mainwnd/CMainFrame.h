@@ -106,11 +106,16 @@ public:
     QMenu* RemoveTestMenuShown() const { return m_pRemoveTestMenu; }
     QPrinter& Printer() { return m_printer; }
 
+    // How long a command's prompt stays in the status bar once the pointer
+    // has stopped moving over the commands.
+    static constexpr int kPromptMs = 4000;
+
 signals:
     void Ended();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void PreCreateWindow();

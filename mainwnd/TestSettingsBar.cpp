@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStatusTipEvent>
+#include <QCoreApplication>
 
 #include <cmath>
 #include <cstdlib>
@@ -57,6 +59,10 @@ TestSettingsBar::TestSettingsBar(CDravikApp& app, Prompter& prompter, QWidget* p
     m_pCellsUpDown->SetBuddy(m_pCells);
     m_pAmpsUpDown = new UpDownControl;
     m_pCutoffUpDown = new UpDownControl;
+    m_pCapacityUpDown->Serve(m_pCapacity);
+    m_pVoltageUpDown->Serve(m_pVoltage);
+    m_pAmpsUpDown->Serve(m_pAmps);
+    m_pCutoffUpDown->Serve(m_pCutoff);
     m_pStart = new QPushButton;
     m_pStart->setIconSize(QSize(16, 16));
 
@@ -196,7 +202,14 @@ void TestSettingsBar::SetRunningIcon(bool running) {
     m_pStart->setToolTip(running ? "Stop" : "Start");
     m_pStart->setStatusTip(running ? "Stop the test currently running" : "Start a new test");
     m_pStart->setAccessibleName(running ? "Stop" : "Start");
-    m_pCellsUpDown->setFocus();
+    // A pointer resting on the button sees at once what a press does now.
+    if (m_pStart->underMouse()) {
+        QStatusTipEvent tip(m_pStart->statusTip());
+        QCoreApplication::sendEvent(m_pStart, &tip);
+    }
+    // The Cells box, where the up-down's keys work (the up-down itself takes
+    // no focus).
+    m_pCells->setFocus();
 }
 
 void TestSettingsBar::Push() {

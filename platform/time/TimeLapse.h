@@ -7,8 +7,9 @@
 
 // The program's own clock N times as fast as the host's, for demonstrations
 // on the simulated analyzer: every tick is 100 ms of the program's time (its
-// seconds, its elapsed test time, the simulated battery's time), and the
-// ticks come N times as often. A real analyzer is never sped up.
+// elapsed test time, the simulated battery's time), and the ticks come N
+// times as often. The wall clock is the host's: tests, recordings and labels
+// are stamped with the real time. A real analyzer is never sped up.
 class TimeLapse {
 public:
     // The largest factor --sim-speed takes.
@@ -17,7 +18,7 @@ public:
     TimeLapse(Clock& host, double speed);
 
     // The clock the program and the simulated analyzer run on.
-    Clock& ProgramClock() { return m_clock; }
+    Clock& ProgramClock() { return m_program; }
     // Ticks due by now on the host's clock, at most `limit`.
     int TicksDue(int limit);
     // One tick's worth of the program's time.
@@ -28,6 +29,20 @@ public:
     void WaitForNextTick();
 
 private:
+    // Elapsed time from the ticks, wall-clock time from the host.
+    class LapseClock : public Clock {
+    public:
+        LapseClock(VirtualClock& elapsed, Clock& host) : m_elapsed(elapsed), m_host(host) {}
+        std::int64_t ElapsedMs() override { return m_elapsed.ElapsedMs(); }
+        std::int64_t SuspendedMs() override { return m_elapsed.SuspendedMs(); }
+        std::int64_t WallSeconds() override { return m_host.WallSeconds(); }
+        void SleepMs(std::uint32_t ms) override { m_elapsed.SleepMs(ms); }
+
+    private:
+        VirtualClock& m_elapsed;
+        Clock& m_host;
+    };
+
     std::int64_t HostMsOfTick(std::int64_t tick) const;
 
     Clock& m_host;
@@ -35,4 +50,5 @@ private:
     std::int64_t m_nHostStartMs;
     std::int64_t m_nTicks = 0;
     VirtualClock m_clock;
+    LapseClock m_program{m_clock, m_host};
 };

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/BuildInfo.h"
+#include "app/DravikCommandLine.h"
 #include "app/JsonWriter.h"
 #include "app/ProgramOptions.h"
 #include "app/WindowIdentity.h"
@@ -59,6 +60,23 @@ TEST(CommandLine, HelpAndVersionEverywhere) {
         EXPECT_EQ(version.exitCode, 0);
         const std::string program = c.usage.substr(7, c.usage.find_first_of(" [", 7) - 7);
         EXPECT_EQ(version.out, program + " " + BuildInfo::kVersion + "\n");
+    }
+}
+
+// The shell's print verb prints beside an open window: only the window
+// program itself is one per user.
+TEST(CommandLine, PrintingNeedsNoInstanceLock) {
+    struct Case {
+        std::vector<std::string> args;
+        bool lock;
+    };
+    for (const Case& c : {Case{{"dravik"}, true}, Case{{"dravik", "tests.bt1"}, true},
+                          Case{{"dravik", "--simulate"}, true}, Case{{"dravik", "--print", "tests.bt1"}, false}}) {
+        std::vector<char*> argv;
+        for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+        DravikCommandLine line;
+        ASSERT_TRUE(line.Parse(static_cast<int>(argv.size()), argv.data())) << c.args.back();
+        EXPECT_EQ(line.NeedsInstanceLock(), c.lock) << c.args.back();
     }
 }
 

@@ -173,7 +173,8 @@ protected:
 
 TEST_F(ChooseLabels, EmptyFolder) {
     auto d = Dialog();
-    EXPECT_EQ(d->FolderCaption(), "Ardan");
+    // The folder listed, by its own name (a default folder need not be called Ardan).
+    EXPECT_EQ(d->FolderCaption(), QString::fromStdString(folder.Path().filename().string()));
     EXPECT_EQ(d->Summary(), "Selected 0 tests in 0 files");
     ASSERT_EQ(d->Available()->count(), 1);
     EXPECT_EQ(d->Available()->item(0)->text(), "[no tests in this folder]");

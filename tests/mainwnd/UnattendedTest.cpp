@@ -190,12 +190,16 @@ TEST_F(RecordedBoxes, ATimeLapseTestsTheSimulatedCapacity) {
     frame->OnTimer();
     EXPECT_EQ(lapse->ProgramClock().ElapsedMs() - programStart, 300);  // three ticks for a host millisecond
     StartTest();
+    const std::int64_t startedAt = clock.WallSeconds();
     std::int64_t hostMs = 0;
     for (; hostMs < 10000 && app->GetTestState() == TestState::Running; ++hostMs) {
         clock.Advance(1);
         frame->OnTimer();
     }
     ASSERT_EQ(app->GetTestState(), TestState::Stopped);
+    // Stamped with the real time of Start, not hours ahead with the lapse.
+    EXPECT_EQ(doc->Current()->startTime, startedAt);
+    EXPECT_LE(app->m_tStop - startedAt, 10);
     // Twelve minutes of the battery in a few seconds of the host's.
     EXPECT_LT(hostMs, 5000);
     EXPECT_NEAR(doc->Current()->testedAh, 0.05, 0.05 * 0.05);

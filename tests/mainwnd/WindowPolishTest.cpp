@@ -3,12 +3,20 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <map>
 
 #include "control/WindowPlacement.h"
 #include "dialogs/UpDownControl.h"
@@ -16,6 +24,7 @@
 #include "mainwnd/FirstPaint.h"
 #include "mainwnd/WindowFit.h"
 #include "platform/qt/QtPrompter.h"
+#include "tests/support/Checked.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunFiles.h"
 
@@ -104,28 +113,40 @@ TEST_F(FrameTest, PaintsBeforeTheFirstConnectionAttempt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 2000));
 }
 
-TEST_F(FrameTest, UpDownsTakeTheFocusAndTheArrowKeys) {
+// The keys of the box with the focus step its up-down (Page Up and Page
+// Down ten steps); Tab goes from box to box, never to an up-down.
+TEST_F(FrameTest, ArrowKeysStepTheFocusedBox) {
     frame->show();
     QApplication::setActiveWindow(frame.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     Bar().CellsEdit()->setText("6");
+    const QString voltage = Bar().VoltageEdit()->text();
+    struct Case {
+        QLineEdit* edit;
+        const char* start;
+        Qt::Key key;
+        const char* want;
+    };
+    for (const Case& c : {Case{Bar().CellsEdit(), "6", Qt::Key_Up, "7"}, Case{Bar().CellsEdit(), "7", Qt::Key_Down, "6"},
+                          Case{Bar().CellsEdit(), "6", Qt::Key_PageUp, "16"},
+                          Case{Bar().AmpsEdit(), "1.00", Qt::Key_Up, "1.10"},
+                          Case{Bar().AmpsEdit(), "1.00", Qt::Key_PageUp, "2.00"},
+                          Case{Bar().CutoffEdit(), "4.0", Qt::Key_PageDown, "3.0"},
+                          Case{Bar().VoltageEdit(), "12.0", Qt::Key_Down, "11.9"},
+                          Case{Bar().CapacityEdit(), "2.5", Qt::Key_Up, "2.6"}}) {
+        c.edit->setText(c.start);
+        c.edit->setFocus();
+        QTest::keyClick(c.edit, c.key);
+        EXPECT_EQ(c.edit->text(), c.want) << c.start << " " << c.key;
+    }
+    EXPECT_NE(Bar().VoltageEdit()->text(), voltage);  // the cells drove the voltage, as after a click
+
+    for (UpDownControl* upDown : {Bar().CapacityUpDown(), Bar().VoltageUpDown(), Bar().CellsUpDown(),
+                                  Bar().AmpsUpDown(), Bar().CutoffUpDown()})
+        EXPECT_EQ(upDown->focusPolicy(), Qt::NoFocus);
     Bar().CellsEdit()->setFocus();
     QTest::keyClick(Bar().CellsEdit(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), Bar().CellsUpDown());
-    const QString voltage = Bar().VoltageEdit()->text();
-    QTest::keyClick(Bar().CellsUpDown(), Qt::Key_Up);
-    EXPECT_EQ(Bar().CellsEdit()->text(), "7");
-    EXPECT_NE(Bar().VoltageEdit()->text(), voltage);  // the cells drive the voltage, as after a click
-    QTest::keyClick(Bar().CellsUpDown(), Qt::Key_Down);
-    QTest::keyClick(Bar().CellsUpDown(), Qt::Key_Down);
-    EXPECT_EQ(Bar().CellsEdit()->text(), "5");
-
-    Bar().AmpsEdit()->setText("1.00");
-    Bar().AmpsEdit()->setFocus();
-    QTest::keyClick(Bar().AmpsEdit(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), Bar().AmpsUpDown());
-    QTest::keyClick(Bar().AmpsUpDown(), Qt::Key_Up);
-    EXPECT_EQ(Bar().AmpsEdit()->text(), "1.10");
+    EXPECT_EQ(QApplication::focusWidget(), Bar().AmpsEdit());
     frame->hide();
 }
 
@@ -147,6 +168,77 @@ TEST_F(FrameTest, StartButtonSaysWhatAPressDoes) {
     ASSERT_EQ(app->GetTestState(), TestState::Stopped);
     EXPECT_EQ(button->toolTip(), "Start");
     EXPECT_EQ(button->statusTip(), "Start a new test");
+}
+
+// The prompt of the button under the pointer follows what a press does now,
+// and news of the program is never left behind a prompt.
+TEST_F(FrameTest, StatusPromptsFollowTheButtonAndNeverHideTheNews) {
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    app->ConnectDevice();
+    Tick(20);
+    Choose(NiMH);
+    Bar().CellsEdit()->setText("4");
+    Bar().CapacityEdit()->setText("0.2");
+    Bar().NameEdit()->setText("Pack");
+    QPushButton* button = Bar().StartButton();
+    QTest::mouseMove(button);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->underMouse(); }, 2000));
+    QStatusTipEvent enter(button->statusTip());
+    QCoreApplication::sendEvent(button, &enter);  // as the pointer's arrival does
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Start a new test");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(app->GetTestState(), TestState::Running);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Stop the test currently running");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(app->GetTestState(), TestState::Stopped);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Start a new test");
+
+    frame->ShowStatus("The Ardan device answers again; its current is set to 0 A.");
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+    const auto labels = frame->statusBar()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+        return l->isVisible() && l->text().startsWith("The Ardan device answers again");
+    }));
+    frame->hide();
+}
+
+// Every menu gives each of its items a key of its own (the Alt+letter of
+// the underlined character), and the menu bar its menus.
+TEST_F(FrameTest, EveryMenuHasUniqueMnemonics) {
+    WriteFile(folder.File("a&b.bt1"), FileOf({MakeRun("A&B", {{1, 5.0}}), MakeRun("C", {{1, 5.0}})}));
+    ASSERT_EQ(doc->OpenDocumentFile(folder.File("a&b.bt1")), DocumentBase::OpenOutcome::Opened);
+    const auto key = [](const QString& text) -> QChar {
+        for (int i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != '&') continue;
+            if (text[i + 1] != '&') return text[i + 1].toLower();
+            ++i;
+        }
+        return {};
+    };
+    const std::function<void(const QString&, const QList<QAction*>&)> check = [&](const QString& where,
+                                                                                   const QList<QAction*>& items) {
+        std::map<QChar, QString> taken;
+        for (QAction* a : items) {
+            if (a->isSeparator() || !a->isVisible() || a->text().isEmpty()) continue;
+            const QChar k = key(a->text());
+            // The recent-file placeholder stays disabled and keyless.
+            if (k.isNull() && a->text() == "Recent File") continue;
+            EXPECT_FALSE(k.isNull()) << where.toStdString() << ": " << a->text().toStdString();
+            if (k.isNull()) continue;
+            const auto [it, fresh] = taken.emplace(k, a->text());
+            EXPECT_TRUE(fresh) << where.toStdString() << ": " << a->text().toStdString() << " and "
+                               << it->second.toStdString();
+            if (a->menu() && a->menu() != frame->RemoveTestMenuShown()) check(a->text(), a->menu()->actions());
+        }
+    };
+    check("menu bar", frame->menuBar()->actions());
+    // Test names are shown as they are, an ampersand included.
+    QMenu* remove = frame->RemoveTestMenuShown();
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(FIRST_OF(remove->actions())->text(), "A&&B");
+    EXPECT_TRUE(key(FIRST_OF(remove->actions())->text()).isNull());
 }
 
 TEST(QtPrompterBox, ShowsItsWholeTitle) {

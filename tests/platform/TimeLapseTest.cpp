@@ -18,6 +18,7 @@ TEST(TimeLapse, TicksFollowTheHostTimesTheSpeed) {
     const std::int64_t start = lapse.ProgramClock().ElapsedMs();
     for (int i = 0; i < 300; ++i) lapse.Advance();
     EXPECT_EQ(lapse.ProgramClock().ElapsedMs() - start, 30000);
+    EXPECT_EQ(lapse.ProgramClock().WallSeconds(), host.WallSeconds());  // only elapsed time runs fast
     EXPECT_EQ(lapse.TicksDue(10000), 0);
     lapse.WaitForNextTick();  // the host moves on to the next tick's moment
     EXPECT_EQ(host.ElapsedMs(), 5101);
