@@ -165,15 +165,17 @@ bool CMainFrame::Create() {
     });
     SetHorizontalAxis(ChartSettings::Load(m_app.Settings()).axis);
 
+    // Centred at its computed size, or where it was, and then onto the
+    // screens there are now, with its frame.
+    QRect client(QPoint(0, 0), size());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+        client.moveCenter(screen->availableGeometry().center());
     WindowPlacement placement;
-    if (m_app.m_bSaveWindowPos && m_app.LoadWindowPlacement("Main", placement)) {
-        setGeometry(WindowFit::FromSaved(QRect(placement.left, placement.top, placement.right - placement.left,
-                                               placement.bottom - placement.top),
-                                         WindowFit::Screens()));
-        if (placement.showCmd == 3) setWindowState(Qt::WindowMaximized);
-    }
+    const bool saved = m_app.m_bSaveWindowPos && m_app.LoadWindowPlacement("Main", placement);
+    if (saved)
+        client = QRect(placement.left, placement.top, placement.right - placement.left, placement.bottom - placement.top);
+    FitOnScreens(client);
+    if (saved && placement.showCmd == 3) setWindowState(Qt::WindowMaximized);
 
     if (m_bTimers) {
         m_pTimer = new QTimer(this);
@@ -501,6 +503,9 @@ void CMainFrame::ShowStatus(const std::string& text) {
 }
 
 bool CMainFrame::event(QEvent* event) {
+    // The frame becomes known a moment after the window is shown.
+    if (event->type() == QEvent::Show)
+        for (int ms : {0, 300, 1500}) QTimer::singleShot(ms, this, &CMainFrame::FitOnceFramed);
     // A command's prompt covers the news while the pointer moves over the
     // commands, and goes a few seconds after it stopped.
     if (event->type() == QEvent::StatusTip) {
@@ -617,10 +622,23 @@ void CMainFrame::EndForSignal() {
     emit Ended();
 }
 
+void CMainFrame::FitOnScreens(const QRect& client) {
+    m_frame = WindowFit::FrameOf(*this);
+    WindowFit::Place(*this, WindowFit::Fit(client, WindowFit::Screens(), m_frame, minimumSizeHint()));
+}
+
+void CMainFrame::FitOnceFramed() {
+    // The window system tells the frame's size only once the window is on
+    // the screen: a frame larger than assumed may have pushed it over an edge.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    if (WindowFit::FrameOf(*this) == m_frame) return;
+    FitOnScreens(geometry());
+}
+
 void CMainFrame::OnDestroy() {
     WindowPlacement placement;
-    const QRect normal = WindowFit::ToSaved(isMaximized() || isMinimized() ? normalGeometry() : geometry(),
-                                            WindowFit::ScreenOf(*this));
+    // Device-independent pixels, as it is placed at any scale.
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
     placement.showCmd = isMinimized() ? WindowPlacement::kShowMinimized : isMaximized() ? 3 : 1;
     placement.left = normal.left();
     placement.top = normal.top();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPrinter>
 #include <functional>
 #include <map>
@@ -126,6 +127,9 @@ private:
     void OnDestroy();
     // Runs a dialog now, or from the event loop when the tick runs.
     void OutsideTheTick(std::function<void()> show);
+    // Places the window at `client`, fitted with its frame onto the screens.
+    void FitOnScreens(const QRect& client);
+    void FitOnceFramed();
     QAction* Add(int id, const QString& text, const QString& prompt, std::function<void()> handler,
                  const QString& icon = {}, const QList<QKeySequence>& keys = {});
 
@@ -153,6 +157,7 @@ private:
     bool m_bDeviceNotifications = false;
     TestState m_lastState = TestState::Stopped;
     bool m_bLastConnected = false;
+    QMargins m_frame;  // the window frame assumed at the last fit
     std::map<int, QAction*> m_actions;
     QMenu* m_pFileMenu = nullptr;
     QMenu* m_pTestMenu = nullptr;

@@ -1,31 +1,37 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
+#include <QSize>
 #include <vector>
 
 class QWidget;
 
-// Where a saved window placement goes on the screens there are now. Saved
-// placements are in device pixels, as the platform's own placements are;
-// windows are placed in device-independent pixels, which differ by each
-// screen's device-pixel ratio. A placement saved on a screen that is gone,
-// or larger than the screen it lands on, is moved and cut to lie wholly on
-// one screen.
+// Where the main window goes on the screens there are now. Placements are
+// saved and restored in device-independent pixels, the units windows are
+// placed in at every scale, so that a placement saved at one scale means the
+// same place at another. The window goes wholly onto the available area of
+// one screen with its frame: a placement saved on a screen that is gone, or
+// larger than the screen it lands on, is moved and cut, and a window that
+// cannot be made small enough keeps its title bar on the screen.
 class WindowFit {
 public:
     struct Screen {
         QRect geometry;   // device-independent pixels
         QRect available;  // without panels and docks
-        double ratio = 1;  // device pixels per device-independent pixel
     };
 
-    // The window geometry for a saved rectangle; the first screen is the
-    // primary one, where a placement that meets no screen goes.
-    static QRect FromSaved(const QRect& saved, const std::vector<Screen>& screens);
-    // The rectangle to save for a window geometry on `screen`.
-    static QRect ToSaved(const QRect& geometry, const Screen& screen);
+    // The client area for a saved one; `frame` is the window frame around
+    // it (title bar, borders), `minimum` the smallest client area the window
+    // takes. The first screen is the primary one, where a placement that
+    // meets no screen goes.
+    static QRect Fit(const QRect& saved, const std::vector<Screen>& screens, const QMargins& frame,
+                     const QSize& minimum = {});
     // The screens of the desktop, the primary first.
     static std::vector<Screen> Screens();
-    // The screen a window is on.
-    static Screen ScreenOf(const QWidget& window);
+    // The frame around a window's client area, where the window system has
+    // said it; none before the window is shown.
+    static QMargins FrameOf(const QWidget& window);
+    // Places `window`'s client area, the frame around it.
+    static void Place(QWidget& window, const QRect& client);
 };

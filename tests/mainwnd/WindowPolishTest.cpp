@@ -35,32 +35,34 @@ namespace C = CommandIds;
 struct FitCase {
     const char* name;
     QRect saved;
+    QSize minimum;
     QRect want;
 };
 
 // A 1920 x 1080 primary screen with a panel at the bottom and, right of it, a
-// screen of 2560 x 2048 device pixels at twice the density.
+// screen of 1280 x 1024 (device-independent pixels, at any scale); a frame
+// with a 28-pixel title bar and 4-pixel borders.
 const std::vector<WindowFit::Screen> kScreens = {
-    {QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040), 1.0},
-    {QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024), 2.0},
+    {QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)},
+    {QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)},
 };
+const QMargins kFrame(4, 28, 4, 4);
 
-TEST(WindowFit, SavedPlacementsLandWhollyOnAScreen) {
+TEST(WindowFit, SavedPlacementsLandWithTheirFrameOnAScreen) {
     for (const FitCase& c : {
-             FitCase{"OnThePrimary", QRect(100, 80, 749, 500), QRect(100, 80, 749, 500)},
-             FitCase{"MonitorUndocked", QRect(5000, 1500, 749, 500), QRect(1171, 540, 749, 500)},
-             FitCase{"HalfOffTheLeft", QRect(-400, 100, 749, 500), QRect(0, 100, 749, 500)},
-             FitCase{"UnderThePanel", QRect(100, 700, 749, 500), QRect(100, 540, 749, 500)},
-             FitCase{"LargerThanTheScreen", QRect(0, 0, 2500, 1500), QRect(0, 0, 1920, 1040)},
-             // Device pixels on the dense screen: half as many device-independent ones.
-             FitCase{"OnTheDenseScreen", QRect(2000, 100, 1498, 1000), QRect(1960, 50, 749, 500)},
-             FitCase{"DenseAndTooLarge", QRect(1920, 0, 4000, 4000), QRect(1920, 0, 1280, 1024)},
+             FitCase{"OnThePrimary", QRect(100, 80, 749, 500), {}, QRect(100, 80, 749, 500)},
+             FitCase{"MonitorUndocked", QRect(5000, 1500, 749, 500), {}, QRect(1167, 536, 749, 500)},
+             FitCase{"HalfOffTheLeft", QRect(-400, 100, 749, 500), {}, QRect(4, 100, 749, 500)},
+             FitCase{"TitleBarAboveTheTop", QRect(100, 10, 749, 500), {}, QRect(100, 28, 749, 500)},
+             FitCase{"UnderThePanel", QRect(100, 700, 749, 500), {}, QRect(100, 536, 749, 500)},
+             FitCase{"LargerThanTheScreen", QRect(0, 0, 2500, 1500), {}, QRect(4, 28, 1912, 1008)},
+             FitCase{"OnTheSecondScreen", QRect(2000, 100, 749, 500), {}, QRect(2000, 100, 749, 500)},
+             // A window that cannot be made that small keeps its title bar on the screen.
+             FitCase{"MinimumLargerThanTheScreen", QRect(1000, 900, 749, 500), QSize(1400, 1200),
+                     QRect(516, 28, 1400, 1200)},
          }) {
-        EXPECT_EQ(WindowFit::FromSaved(c.saved, kScreens), c.want) << c.name;
+        EXPECT_EQ(WindowFit::Fit(c.saved, kScreens, kFrame, c.minimum), c.want) << c.name;
     }
-    // Saving turns the window's geometry back into device pixels.
-    EXPECT_EQ(WindowFit::ToSaved(QRect(1960, 50, 749, 500), kScreens[1]), QRect(2000, 100, 1498, 1000));
-    EXPECT_EQ(WindowFit::ToSaved(QRect(100, 80, 749, 500), kScreens[0]), QRect(100, 80, 749, 500));
 }
 
 TEST_F(FrameTest, PlacementOffTheScreensOpensOnTheScreen) {
@@ -77,7 +79,7 @@ TEST_F(FrameTest, PlacementOffTheScreensOpensOnTheScreen) {
     frame->Create();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(frame->geometry())) << frame->geometry().x() << "," << frame->geometry().y();
-    EXPECT_EQ(frame->geometry().size(), QSize(640, 420));
+    EXPECT_EQ(frame->geometry().size(), QSize(640, 420).expandedTo(frame->minimumSizeHint()));
 }
 
 // The window is painted before the connection attempts, which wait up to

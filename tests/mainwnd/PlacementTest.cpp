@@ -1,0 +1,89 @@
+// The main window's placement on the screens there are, at the scale the
+// suite runs at: QT_SCALE_FACTOR 1, 1.5 and 2 over a large and a small
+// screen (tests/mainwnd/screens.json), and the offscreen platform's own.
+#include "tests/mainwnd/FrameFixture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include "control/WindowPlacement.h"
+#include "mainwnd/WindowFit.h"
+
+namespace {
+
+class Placement : public FrameTest {
+protected:
+    // The window as the next start makes it, from the settings saved so far.
+    void Reopen() {
+        frame.reset();
+        frame = std::make_unique<CMainFrame>(
+            CMainFrame::Services{*app, *doc, prompter, files, dialogs, recent, nullptr, folder.File("no-help")}, false);
+        frame->Create();
+    }
+    void Save(const QRect& client) {
+        WindowPlacement placement;
+        placement.left = client.left();
+        placement.top = client.top();
+        placement.right = client.left() + client.width();
+        placement.bottom = client.top() + client.height();
+        store.values["Window/Main"] = placement.ToText();
+    }
+    static const QScreen* ScreenHolding(const QPoint& point) {
+        for (const QScreen* s : QGuiApplication::screens())
+            if (s->availableGeometry().contains(point)) return s;
+        return nullptr;
+    }
+    // Wholly on one screen with its frame, or, where even the smallest window
+    // is larger than the screen, with the title bar's corner on it.
+    static bool OnAScreen(const QWidget& window) {
+        const QRect outer = window.frameGeometry();
+        const QScreen* screen = ScreenHolding(outer.topLeft());
+        if (!screen) return false;
+        const QRect room = screen->availableGeometry();
+        const QSize least = window.minimumSizeHint();
+        const bool fits = least.width() <= room.width() && least.height() <= room.height();
+        return !fits || room.contains(outer);
+    }
+};
+
+// Placements saved at scale 1 (where device-independent and device pixels
+// are one) on the large screen, on the small one, and off both.
+TEST_F(Placement, ASavedPlacementOpensWithItsFrameOnAScreen) {
+    for (const QRect saved : {QRect(700, 400, 749, 500), QRect(100, 80, 749, 500), QRect(1700, 60, 749, 500),
+                              QRect(2400, 500, 749, 500), QRect(-300, -200, 749, 500), QRect(0, 0, 3000, 2000)}) {
+        Save(saved);
+        Reopen();
+        frame->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return OnAScreen(*frame) && WindowFit::FrameOf(*frame) != QMargins(); }, 3000))
+            << saved.x() << "," << saved.y() << " opened at " << frame->frameGeometry().x() << ","
+            << frame->frameGeometry().y() << " " << frame->frameGeometry().width() << "x"
+            << frame->frameGeometry().height();
+        EXPECT_GT(frame->frameGeometry().top(), frame->geometry().top() - 100);  // the frame is above the client area
+        frame->hide();
+    }
+}
+
+// What is saved is where the window is in device-independent pixels: the
+// next start at the same scale puts it back exactly there.
+TEST_F(Placement, SavedInDeviceIndependentPixels) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize least = frame->minimumSizeHint();
+    if (least.width() + 20 > room.width() || least.height() + 20 > room.height())
+        GTEST_SKIP() << "the window cannot be smaller than this screen";
+    const QRect want(room.left() + 10, room.top() + 10, least.width(), least.height());
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowFit::FrameOf(*frame) != QMargins(); }, 3000));
+    WindowFit::Place(*frame, want);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->geometry() == want; }, 3000));
+    frame->close();
+    const auto saved = WindowPlacement::FromText(store.values["Window/Main"]);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(QRect(saved->left, saved->top, saved->right - saved->left, saved->bottom - saved->top), want);
+    Reopen();
+    frame->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->geometry() == want; }, 3000))
+        << frame->geometry().x() << "," << frame->geometry().y();
+}
+
+}  // namespace
