@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QPainter>
 #include <QPrinter>
 #include <iostream>
 
@@ -18,8 +17,8 @@
 #include "data/CDravikDoc.h"
 #include "data/FrameworkMessages.h"
 #include "data/StandaloneDocumentHost.h"
+#include "platform/qt/ChartImage.h"
 #include "platform/qt/ChartPrinter.h"
-#include "platform/qt/QPainterSurface.h"
 
 namespace {
 
@@ -87,17 +86,7 @@ int ChartCommand::Run(int argc, char** argv) {
         }
         return printed.fileError == 0 ? 0 : WriteFailed(out, printed.fileError);
     }
-    view.SetClientSize(width, height);
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QPainterSurface::ToQColor(CDravikView::kIvory));
-    {
-        QPainter painter(&image);
-        QPainterSurface::Caps caps;
-        caps.horzRes = width;
-        caps.vertRes = height;
-        QPainterSurface surface(painter, caps);
-        view.OnDraw(surface);
-    }
+    const QImage image = ChartImage::Paint(view, QSize(width, height));
     // Encoded in memory, then written whole or not at all.
     QByteArray png;
     QBuffer buffer(&png);

@@ -36,6 +36,8 @@ public:
     void OnDraw(DrawSurface& dc);
     // The client area the screen chart is laid out in.
     void SetClientSize(int width, int height);
+    int ClientWidth() const { return m_nClientWidth; }
+    int ClientHeight() const { return m_nClientHeight; }
 
     // Printing.
     void OnPreparePrinting(bool monochrome);

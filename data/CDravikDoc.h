@@ -76,13 +76,15 @@ public:
     // The amp-hours of a sample as the chart and the ranges compute them.
     static float AmpHours(std::int32_t seconds, double testAmps);
 
+    // The title up to its last period: the name proposed for files made from it.
+    std::string TitleWithoutExtension() const;
+
 private:
     // The tests are gone from here (discarded, or in a file): so are their
     // recordings.
     void RemoveRecordings();
     void Include(float ah, double volts);
     void FinishAhRange();
-    std::string TitleWithoutExtension() const;
 
     DocumentHost& m_host;
     double m_dMinVolts = 0;

@@ -27,6 +27,7 @@
 #include "data/AppStrings.h"
 #include "data/BinaryFile.h"
 #include "data/CDravikDoc.h"
+#include "data/FileDialogs.h"
 #include "data/FrameworkMessages.h"
 #include "data/Prompter.h"
 #include "data/RecentFileList.h"
@@ -40,6 +41,7 @@
 #include "mainwnd/ReadoutPanel.h"
 #include "mainwnd/TestSettingsBar.h"
 #include "mainwnd/WindowFit.h"
+#include "platform/qt/ChartImage.h"
 #include "platform/qt/ChartPrinter.h"
 #include "platform/qt/DeferredPrompter.h"
 #include "platform/qt/HelpViewer.h"
@@ -225,6 +227,8 @@ void CMainFrame::CreateActions() {
     Add(C::kFileSaveAs, "Save &As...", "Save the active document with a new name\nSave As",
         [this] { m_doc.OnFileSaveAs(); });
     Add(C::kFileExport, "Expor&t...", "Save data from the active test\nExport", [this] { m_doc.OnFileExport(); });
+    Add(C::kFileExportChartImage, "Export C&hart Image...", "Save the chart as a picture\nExport Chart Image",
+        [this] { OnExportChartImage(); });
     Add(C::kFilePrint, "&Print...", "Print the active document\nPrint", [this] { OnFilePrint(); }, ":/icons/print.svg",
         {K("Ctrl+P")});
     Add(C::kFilePrintPreview, "Print Pre&view", "Display full pages\nPrint Preview", [this] { OnFilePrintPreview(); });
@@ -247,6 +251,8 @@ void CMainFrame::CreateActions() {
         [this] { OnEditCommand(C::kEditCopy); }, ":/icons/copy.svg", {K("Ctrl+C"), K("Ctrl+Ins")});
     Add(C::kEditPaste, "&Paste", "Insert Clipboard contents\nPaste", [this] { OnEditCommand(C::kEditPaste); },
         ":/icons/paste.svg", {K("Ctrl+V"), K("Shift+Ins")});
+    Add(C::kEditCopyChart, "Cop&y Chart", "Copy the chart to the Clipboard as a picture\nCopy Chart",
+        [this] { OnCopyChart(); });
     Add(C::kEditPreferences, "Pr&eferences...", "Set program preferences", [this] { OnPreferences(); });
     Add(C::kEditCalibrateTemp, "Calibrate Te&mp Probe...", "Calibrate the Ardan's temperature probe",
         [this] { OnCalibrateTemp(); });
@@ -297,7 +303,8 @@ void CMainFrame::CreateMenus() {
     m_pFileMenu = menuBar()->addMenu("&File");
     for (int id : {C::kFileNew, C::kFileOverlay, C::kFileOpen, C::kFileClose}) m_pFileMenu->addAction(Action(id));
     m_pFileMenu->addSeparator();
-    for (int id : {C::kFileSave, C::kFileSaveAs, C::kFileExport}) m_pFileMenu->addAction(Action(id));
+    for (int id : {C::kFileSave, C::kFileSaveAs, C::kFileExport, C::kFileExportChartImage})
+        m_pFileMenu->addAction(Action(id));
     m_pFileMenu->addSeparator();
     for (int id : {C::kFilePrint, C::kFilePrintPreview, C::kFilePrintSetup, C::kFilePrintLabels})
         m_pFileMenu->addAction(Action(id));
@@ -314,7 +321,7 @@ void CMainFrame::CreateMenus() {
     QMenu* edit = menuBar()->addMenu("&Edit");
     edit->addAction(Action(C::kEditUndo));
     edit->addSeparator();
-    for (int id : {C::kEditCut, C::kEditCopy, C::kEditPaste}) edit->addAction(Action(id));
+    for (int id : {C::kEditCut, C::kEditCopy, C::kEditPaste, C::kEditCopyChart}) edit->addAction(Action(id));
     edit->addSeparator();
     for (int id : {C::kEditPreferences, C::kEditCalibrateTemp, C::kEditLabCalibrate}) edit->addAction(Action(id));
     connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
@@ -396,6 +403,8 @@ void CMainFrame::UpdateCommandUI() {
     enable(C::kViewZoomIn, m_doc.Current() != nullptr);
     enable(C::kViewZoomOut, m_pChart && m_pChart->View().Viewport().IsZoomed());
     enable(C::kViewZoomOutFull, m_pChart && m_pChart->View().Viewport().IsZoomed());
+    enable(C::kFileExportChartImage, m_doc.Current() != nullptr);
+    enable(C::kEditCopyChart, m_doc.Current() != nullptr);
     for (int i = 0; i < 4; ++i)
         m_pRecentActions[i]->setEnabled(static_cast<std::size_t>(i) < m_recent.Entries().size());
 
@@ -674,6 +683,35 @@ void CMainFrame::OnFilePrintPreview() {
         ChartPrinter::Print(m_pChart->View(), printer, m_app.m_bMonochromePrinter);
     });
     m_pChart->update();
+}
+
+void CMainFrame::OnExportChartImage() {
+    FileDialogs::Request request;
+    request.save = true;
+    request.title = "Export Chart Image";
+    request.filter = ChartImage::kFilter;
+    request.folder = m_app.m_strDefaultFolder;
+    request.fileName = m_doc.TitleWithoutExtension();
+    request.overwritePrompt = true;
+    const FileDialogs::Result chosen = m_files.Run(request);
+    if (!chosen.ok) return;
+    std::string path = chosen.path;
+    const ChartImage::Format format = ChartImage::FormatFor(path, chosen.filterIndex);
+    // The chart as the window shows it, at the screen's scale; an image of
+    // another size in plain pixels.
+    const QSize shown = m_pChart->size();
+    QSize size = shown;
+    if (format == ChartImage::Format::Png && !m_dialogs.RunImageSize(this, shown, size)) return;
+    const double ratio = size == shown ? m_pChart->devicePixelRatioF() : 1.0;
+    int error = 0;
+    if (!ChartImage::Save(m_pChart->View(), path, format, size, ratio, error))
+        m_prompter.Message(BinaryFile::ErrorMessage(error, path, FrameworkMessages::kFailedToSave, true),
+                           Prompter::Icon::Exclamation);
+}
+
+void CMainFrame::OnCopyChart() {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setImage(ChartImage::Paint(m_pChart->View(), m_pChart->size(), m_pChart->devicePixelRatioF()));
 }
 
 void CMainFrame::OnChartProperties() {

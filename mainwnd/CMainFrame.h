@@ -103,6 +103,8 @@ public:
     void OnChartProperties();
     // View > Horizontal Axis: shown, printed and remembered.
     void SetHorizontalAxis(HorizontalAxis axis);
+    void OnExportChartImage();
+    void OnCopyChart();
     void RebuildRemoveTestMenu();
     QMenu* RemoveTestMenuShown() const { return m_pRemoveTestMenu; }
     QPrinter& Printer() { return m_printer; }

@@ -35,6 +35,8 @@ enum : int {
     kHelpSearch = 32788,
     kFileOpen = 32789,
     kEditLabCalibrate = 32790,
+    kFileExportChartImage = 32791,
+    kEditCopyChart = 32792,
     kStartStopButton = 1063,
     kViewZoomIn = 32800,
     kViewZoomOut = 32801,

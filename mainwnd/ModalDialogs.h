@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <functional>
 #include <string>
 
@@ -30,4 +31,7 @@ public:
     virtual bool RunPrintDialog(QWidget* parent, QPrinter& printer) = 0;
     virtual void RunPrintPreview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) = 0;
     virtual void RunPrintSetup(QWidget* parent, QPrinter& printer) = 0;
+    // The size of an exported chart image, starting from the chart window's;
+    // false when cancelled.
+    virtual bool RunImageSize(QWidget* parent, QSize windowSize, QSize& size) = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "dialogs/CAboutDialog.h"
 #include "dialogs/CCalibrateTempDialog.h"
+#include "dialogs/CImageSizeDialog.h"
 #include "dialogs/CLabCalibrateDialog.h"
 #include "dialogs/CPreviousTestDialog.h"
 #include "labels/CChooseLabelsDialog.h"
@@ -81,4 +82,11 @@ void QtModalDialogs::RunPrintPreview(QWidget* parent, QPrinter& printer, const s
 void QtModalDialogs::RunPrintSetup(QWidget* parent, QPrinter& printer) {
     QPageSetupDialog dialog(&printer, parent);
     dialog.exec();
+}
+
+bool QtModalDialogs::RunImageSize(QWidget* parent, QSize windowSize, QSize& size) {
+    CImageSizeDialog dialog(windowSize, m_prompter, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    size = dialog.Size();
+    return true;
 }

@@ -21,6 +21,7 @@ public:
     bool RunPrintDialog(QWidget* parent, QPrinter& printer) override;
     void RunPrintPreview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
     void RunPrintSetup(QWidget* parent, QPrinter& printer) override;
+    bool RunImageSize(QWidget* parent, QSize windowSize, QSize& size) override;
 
 private:
     Prompter& m_prompter;

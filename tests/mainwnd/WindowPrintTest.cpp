@@ -1,12 +1,17 @@
 #include "tests/mainwnd/FrameFixture.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QScreen>
 #include <cmath>
+#include <filesystem>
 
+#include "data/TextFormat.h"
 #include "labels/PrinterLabelJob.h"
 #include "mainwnd/ChartViewWidget.h"
+#include "platform/qt/ChartImage.h"
 #include "tests/support/Checked.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PdfDrawing.h"
@@ -157,6 +162,65 @@ TEST_F(WindowPrint, CodePageNamesReadAlike) {
     EXPECT_EQ(copy.find("Caf\u00e9"), std::string::npos);
     // Save As names the current test after its file.
     EXPECT_NE(copy.find("\x04\0\0\0copy\n", 0, 9), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The chart as a picture: the window's own drawing at the window's size or
+// a chosen one, as PNG, SVG or PDF, and on the clipboard.
+TEST_F(WindowPrint, ExportsAndCopiesTheChartAsTheWindowShowsIt) {
+    EXPECT_FALSE(frame->Action(C::kFileExportChartImage)->isEnabled());  // nothing to draw yet
+    Open(2);
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->Action(C::kFileExportChartImage)->isEnabled());
+    ChartViewWidget& chart = frame->ChartView();
+    const QImage screen = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QSize shown = chart.size();
+
+    files.Choose(folder.File("chart"), 1);  // PNG, the extension added
+    frame->Action(C::kFileExportChartImage)->trigger();
+    EXPECT_EQ(dialogs.imageWindowSize, shown);
+    const QImage png(QString::fromStdString(folder.File("chart.png")));
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), screen);  // pixel for pixel what the window shows
+    EXPECT_EQ(LAST_OF(files.requests).filter, ChartImage::kFilter);
+
+    dialogs.imageSize = QSize(1200, 900);
+    files.Choose(folder.File("large.png"));
+    frame->Action(C::kFileExportChartImage)->trigger();
+    EXPECT_EQ(QImage(QString::fromStdString(folder.File("large.png"))).size(), QSize(1200, 900));
+    dialogs.imageSizeCancelled = true;
+    files.Choose(folder.File("cancelled.png"));
+    frame->Action(C::kFileExportChartImage)->trigger();
+    EXPECT_FALSE(std::filesystem::exists(folder.File("cancelled.png")));
+
+    files.Choose(folder.File("chart.svg"), 1);  // the extension decides
+    frame->Action(C::kFileExportChartImage)->trigger();
+    const std::string svg = ReadFile(folder.File("chart.svg"));
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("AmpHrs"), std::string::npos);
+    EXPECT_NE(svg.find("Pack 2"), std::string::npos);  // the legend
+
+    files.Choose(folder.File("chart"), 3);
+    frame->Action(C::kFileExportChartImage)->trigger();
+    const std::string info = Info(folder.File("chart.pdf"));
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    // The window's size in pixels at 96 to the inch, in whole points.
+    const std::string pageSize =
+        Format("%ld x %ld pts", std::lround(shown.width() * 0.75), std::lround(shown.height() * 0.75));
+    EXPECT_NE(info.find(pageSize), std::string::npos) << info;
+    EXPECT_TRUE(prompter.shown.empty());
+
+    frame->Action(C::kEditCopyChart)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), screen);
+
+    // A folder that cannot be written is said, and nothing else happens.
+    files.Choose(folder.File("missing/chart.svg"));
+    frame->Action(C::kFileExportChartImage)->trigger();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(FIRST_OF(prompter.shown).text.find("chart.svg"), std::string::npos) << FIRST_OF(prompter.shown).text;
 }
 
 }  // namespace

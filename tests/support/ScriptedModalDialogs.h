@@ -21,6 +21,9 @@ public:
     std::string labelsFolder;
     bool print = false;
     int previews = 0;
+    std::optional<QSize> imageSize;  // empty: the window's own
+    bool imageSizeCancelled = false;
+    QSize imageWindowSize;
 
     int RunPreviousTest(QWidget*) override { return previousTest; }
     bool RunPreferences(QWidget*, CPreferencesDialog::Values& values) override {
@@ -60,4 +63,10 @@ public:
         paint(printer);
     }
     void RunPrintSetup(QWidget*, QPrinter&) override {}
+    bool RunImageSize(QWidget*, QSize windowSize, QSize& size) override {
+        imageWindowSize = windowSize;
+        if (imageSizeCancelled) return false;
+        size = imageSize.value_or(windowSize);
+        return true;
+    }
 };
