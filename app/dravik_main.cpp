@@ -23,6 +23,7 @@
 #include "mainwnd/QtModalDialogs.h"
 #include "platform/qt/ChartPrinter.h"
 #include "platform/qt/DeferredPrompter.h"
+#include "platform/qt/DesktopNotifier.h"
 #include "platform/qt/DocumentsFolder.h"
 #include "platform/qt/ManualFolder.h"
 #include "platform/qt/QtFileDialogs.h"
@@ -80,9 +81,11 @@ int Run(char* program, const DravikCommandLine& commandLine) {
     recent.Load(settings);
 
     UnattendedSafety safety;
+    DesktopNotifier notifier;
     CDravikApp app(backend->Library(), clock, prompter, settings);
     // The window never waits on the analyzer.
     if (backend->TransfersWait()) app.RunDeviceOnThread();
+    app.SetTestEndNotifier(&notifier);
     app.LoadPreferences();
     safety.Attach(app, *backend, commandLine.deviceUri);
     CDravikDoc doc(app, prompter, files, &recent);

@@ -86,4 +86,13 @@ inline constexpr const char* kDeviceNotFound = "Device not found";
 inline constexpr const char* kUnknownReason = "Unknown reason";
 inline constexpr const char* kNotConnected = "not connected";
 
+// The word when a test stops by itself: "NAME stopped", then what it gave and why.
+inline constexpr const char* kEndedSummary = "Test %1 stopped";
+inline constexpr const char* kEndedBody = "%1 Ah, %2 Wh.";
+inline constexpr const char* kEndedCutoff = "It reached its cutoff voltage.";
+inline constexpr const char* kEndedDeviceHot = "The Ardan device became too hot.";
+inline constexpr const char* kEndedBatteryHot = "The battery reached its temperature limit.";
+inline constexpr const char* kEndedCurrent = "The current did not follow its setting.";
+inline constexpr const char* kEndedLost = "The Ardan device stopped answering.";
+
 }  // namespace AppMessages

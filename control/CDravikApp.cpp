@@ -12,12 +12,15 @@
 #include "control/Guardian.h"
 #include "control/PowerInhibitor.h"
 #include "control/Sampler.h"
+#include "control/TestEndNotifier.h"
 #include "data/AppStrings.h"
 #include "data/BatteryProfile.h"
 #include "data/CDravikDoc.h"
 #include "data/PlotPalette.h"
 #include "data/Prompter.h"
 #include "data/SettingsStore.h"
+#include "data/TestRun.h"
+#include "data/TextDecoding.h"
 #include "data/TextFormat.h"
 #include "data/recording/TestRecording.h"
 #include "device/AnalyzerDevice.h"
@@ -94,6 +97,7 @@ void CDravikApp::LoadPreferences() {
     m_fTempLimitC = FiniteOr(LeadingNumber(s.GetString(kPrefs, "TempLimitC", "60")), 60.0f);
     m_fTempLimitF = FiniteOr(LeadingNumber(s.GetString(kPrefs, "TempLimitF", "140")), 140.0f);
     m_bMonochromePrinter = s.GetInt(kPrefs, "MonochromePrinter", 0) != 0;
+    m_bNotifyTestEnd = s.GetInt(kPrefs, "NotifyTestEnd", 1) != 0;
     m_identBytes = IdentificationBytes(s);
 }
 
@@ -115,6 +119,7 @@ void CDravikApp::SavePreferences() {
     s.WriteString(kPrefs, "TempLimitC", Format("%f", m_fTempLimitC));
     s.WriteString(kPrefs, "TempLimitF", Format("%f", m_fTempLimitF));
     s.WriteInt(kPrefs, "MonochromePrinter", m_bMonochromePrinter ? 1 : 0);
+    s.WriteInt(kPrefs, "NotifyTestEnd", m_bNotifyTestEnd ? 1 : 0);
 }
 
 void CDravikApp::LoadTestSettings() {
@@ -324,6 +329,7 @@ void CDravikApp::OnDeviceChange(DeviceChange change, bool usbDevicePresent) {
 void CDravikApp::OnAnalyzerLost() {
     if (!m_pDevice) return;
     const bool wasRunning = m_nTestState == TestState::Running;
+    const TestRun* test = wasRunning ? GetRunningTest() : nullptr;
     // Single frames, no waiting for echoes: an analyzer that does not answer
     // must not hold its thread for long, but one that still listens is
     // left with its load off.
@@ -335,7 +341,9 @@ void CDravikApp::OnAnalyzerLost() {
     m_bReconnecting = true;
     m_nNextConnectMs = m_clock.ElapsedMs() + kReconnectIntervalMs;
     if (m_pFrame) m_pFrame->ShowStatus(AppMessages::kReconnecting);
-    if (wasRunning) m_prompter.Message(AppMessages::kAnalyzerLost, Prompter::Icon::Stop);
+    if (!wasRunning) return;
+    if (test) TellTestEnded(*test, AppMessages::kEndedLost);
+    m_prompter.Message(AppMessages::kAnalyzerLost, Prompter::Icon::Stop);
 }
 
 void CDravikApp::RetryConnection() {
@@ -458,6 +466,24 @@ void CDravikApp::SetTestName(const std::string& name) {
 }
 
 std::int64_t CDravikApp::WallSeconds() { return m_clock.WallSeconds(); }
+
+void CDravikApp::TestCompleted(const TestRun& test) { TellTestEnded(test, AppMessages::kEndedCutoff); }
+
+void CDravikApp::TellTestEnded(const TestRun& test, const char* why) {
+    if (!m_bNotifyTestEnd) return;
+    if (m_pFrame) m_pFrame->RequestAttention();
+    if (!m_pNotifier) return;
+    // What the readouts show at the stop, and the energy by the samples.
+    double wattHours = 0;
+    for (std::size_t i = 0; i < test.samples.size(); ++i) {
+        const double since = i == 0 ? 0.0 : test.samples[i - 1].seconds;
+        wattHours += std::max(0.0, test.samples[i].volts) * test.testAmps * (test.samples[i].seconds - since) / 3600;
+    }
+    const double ampHours = test.testedAh > 0 ? test.testedAh : AmpHourReadout(&test);
+    m_pNotifier->TestEnded(FillPlaceholders(AppMessages::kEndedSummary, TextDecoding::ToUtf8(test.name)),
+                           FillPlaceholders(AppMessages::kEndedBody, Format("%.2f", ampHours), Format("%.2f", wattHours)) +
+                               " " + why);
+}
 
 void CDravikApp::SetTestState(TestState state) {
     m_nTestState = state;
@@ -689,7 +715,9 @@ void CDravikApp::CheckCurrentFollows() {
     }
     if (m_nLowCurrentSinceMs < 0) m_nLowCurrentSinceMs = now;
     if (now - m_nLowCurrentSinceMs < kCurrentFollowMs) return;
+    const TestRun* test = GetRunningTest();
     StopTest(StopReason::Current);
+    if (test) TellTestEnded(*test, AppMessages::kEndedCurrent);
     m_prompter.Message(AppMessages::kCurrentNotFollowing, Prompter::Icon::Stop);
 }
 

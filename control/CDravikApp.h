@@ -26,6 +26,7 @@ class PowerInhibitor;
 class Prompter;
 class Sampler;
 class SettingsStore;
+class TestEndNotifier;
 class TestRun;
 class UsbLibrary;
 
@@ -64,6 +65,7 @@ public:
     // The same, and hands over what it found, until nothing is left: for the
     // exit and for tests.
     void SettleDeviceWork();
+    void SetTestEndNotifier(TestEndNotifier* notifier) { m_pNotifier = notifier; }
 
     // Settings.
     void LoadPreferences();
@@ -120,6 +122,9 @@ public:
     void StopTest() override;
     void StopTest(StopReason reason);
     StopReason LastStopReason() const { return m_lastStop; }
+    // A test that stopped by itself: the word to the user away from the
+    // window (a notification, the taskbar), `why` one of the kEnded texts.
+    void TellTestEnded(const TestRun& test, const char* why);
     void SetTestState(TestState state);
     TestState GetTestState() const { return m_nTestState; }
     TestRun* GetRunningTest() const;
@@ -148,6 +153,7 @@ public:
     bool IsRunningDocument(const CDravikDoc* doc) const override;
     void SetTestName(const std::string& name) override;
     std::int64_t WallSeconds() override;
+    void TestCompleted(const TestRun& test) override;
 
     Clock& GetClock() { return m_clock; }
     Prompter& GetPrompter() { return m_prompter; }
@@ -194,6 +200,7 @@ public:
     float m_fTempLimitC = 0;
     float m_fTempLimitF = 0;
     bool m_bMonochromePrinter = false;
+    bool m_bNotifyTestEnd = true;  // Prefs NotifyTestEnd
     int m_nExtTempOffset = 0;
     int m_nLabCalCurrentOffset = 0;
     DeviceIdentity::IdentificationBytes m_identBytes = DeviceIdentity::kIdentificationBytes;
@@ -255,6 +262,7 @@ private:
     Guardian* m_pGuardian = nullptr;
     PowerInhibitor* m_pInhibitor = nullptr;
     std::ostream* m_pDiagnostics = nullptr;
+    TestEndNotifier* m_pNotifier = nullptr;
     bool m_bReconnecting = false;
     bool m_bConnecting = false;
     bool m_bStarting = false;

@@ -37,4 +37,6 @@ public:
     virtual int RunPreviousTestDialog() = 0;
     // One line of news the user should see without a box: the status bar.
     virtual void ShowStatus(const std::string& text) = 0;
+    // Asks the desktop to draw the user to the window (the taskbar).
+    virtual void RequestAttention() {}
 };

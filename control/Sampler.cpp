@@ -112,13 +112,16 @@ bool Sampler::OncePerSecond(std::int64_t seconds) {
     if (a.Frame()) a.Frame()->UpdateReadouts();
     if (a.m_nTestState != TestState::Running) return true;
 
+    const TestRun* test = a.GetRunningTest();
     if (!(a.m_fMaxInternalTemp > a.m_dInternalTempC)) {
         a.StopTest(StopReason::Temperature);
+        if (test) a.TellTestEnded(*test, AppMessages::kEndedDeviceHot);
         a.GetPrompter().Message(AppMessages::k135, Prompter::Icon::Stop);
         return false;
     }
     if (a.m_bTempLimit && a.m_dProbeTempC < 999.0 && !(a.m_fTempLimitC > a.m_dProbeTempC)) {
         a.StopTest(StopReason::Temperature);
+        if (test) a.TellTestEnded(*test, AppMessages::kEndedBatteryHot);
         a.GetPrompter().Message(AppMessages::k142, Prompter::Icon::Stop);
         return false;
     }

@@ -121,6 +121,7 @@ void CDravikDoc::AddSample(std::int32_t seconds, double volts) {
         m_host.StopTest();
         run->testedAh = seconds * run->testAmps / 3600;
         if (recording) recording->SetTestedAh(run->testedAh);
+        m_host.TestCompleted(*run);
         GetPrompter().Message(AppStrings::kTestComplete, Prompter::Icon::Information);
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 class CDravikDoc;
+class TestRun;
 
 // What the document relies on from the application: its default folder, the
 // test state and the test-settings bar's name box.
@@ -18,6 +19,8 @@ public:
     // The test state is not Stopped and `doc` holds the running test.
     virtual bool IsRunningDocument(const CDravikDoc* doc) const = 0;
     virtual void StopTest() = 0;
+    // The running test of `doc` stopped at its cutoff (its tested capacity set).
+    virtual void TestCompleted(const TestRun&) {}
     virtual void SetTestName(const std::string& name) = 0;
     virtual std::int64_t WallSeconds() = 0;
 };

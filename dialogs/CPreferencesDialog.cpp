@@ -27,6 +27,7 @@ CPreferencesDialog::CPreferencesDialog(const Values& values, Prompter& prompter,
     m_pLimit->setMaximumWidth(60);
     m_pDeg = new QLabel("deg");
     m_pMonochrome = new QCheckBox("Print charts in black-and-white");
+    m_pNotify = new QCheckBox("&Notify the desktop when a test stops by itself");
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
 
     auto* layout = new QGridLayout(this);
@@ -37,7 +38,8 @@ CPreferencesDialog::CPreferencesDialog(const Values& values, Prompter& prompter,
     layout->addWidget(m_pLimit, 3, 1);
     layout->addWidget(m_pDeg, 3, 2);
     layout->addWidget(m_pMonochrome, 4, 0, 1, 3);
-    layout->addWidget(buttons, 5, 0, 1, 3);
+    layout->addWidget(m_pNotify, 5, 0, 1, 3);
+    layout->addWidget(buttons, 6, 0, 1, 3);
 
     // Push the values into the controls.
     m_pFahrenheit->setChecked(m_values.temperatureUnits == 0);
@@ -46,6 +48,7 @@ CPreferencesDialog::CPreferencesDialog(const Values& values, Prompter& prompter,
     m_pStop->setChecked(m_values.stopAtTemperature);
     DataExchange::Show(m_pLimit, m_values.temperatureLimit);
     m_pMonochrome->setChecked(m_values.monochrome);
+    m_pNotify->setChecked(m_values.notifyTestEnd);
     if (!m_values.probePresent) {
         m_pStop->setEnabled(false);
         m_pLimit->setEnabled(false);
@@ -79,6 +82,7 @@ void CPreferencesDialog::accept() {
     v.stopAtTemperature = m_pStop->isChecked();
     if (!dx.Read(m_pLimit, v.temperatureLimit)) return;
     v.monochrome = m_pMonochrome->isChecked();
+    v.notifyTestEnd = m_pNotify->isChecked();
     m_values = v;
     QDialog::accept();
 }

@@ -9,7 +9,8 @@ class QLineEdit;
 class QRadioButton;
 
 // The program's preferences: temperature units, window placement, the
-// battery temperature limit and black-and-white printing.
+// battery temperature limit, black-and-white printing and the word when a
+// test stops by itself.
 class CPreferencesDialog : public QDialog {
     Q_OBJECT
 public:
@@ -19,6 +20,7 @@ public:
         bool stopAtTemperature = false;
         float temperatureLimit = 0;
         bool monochrome = false;
+        bool notifyTestEnd = true;
         bool probePresent = false;
     };
 
@@ -32,6 +34,7 @@ public:
     QCheckBox* StopAtTemperature() const { return m_pStop; }
     QLineEdit* Limit() const { return m_pLimit; }
     QLabel* Degrees() const { return m_pDeg; }
+    QCheckBox* NotifyTestEnd() const { return m_pNotify; }
 
 private:
     void OnUnit(bool fahrenheit);
@@ -46,4 +49,5 @@ private:
     QLineEdit* m_pLimit;
     QLabel* m_pDeg;
     QCheckBox* m_pMonochrome;
+    QCheckBox* m_pNotify;
 };

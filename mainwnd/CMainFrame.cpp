@@ -488,6 +488,8 @@ void CMainFrame::SetCellsFromVoltage(float volts) {
     if (m_pSettingsBar) m_pSettingsBar->SetCellsFromVoltage(volts);
 }
 
+void CMainFrame::RequestAttention() { QApplication::alert(this); }
+
 void CMainFrame::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 void CMainFrame::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
 
@@ -539,6 +541,7 @@ void CMainFrame::OnPreferences() {
     v.temperatureUnits = m_app.m_bFahrenheit ? 0 : 1;
     v.saveWindowPlacement = m_app.m_bSaveWindowPos;
     v.monochrome = m_app.m_bMonochromePrinter;
+    v.notifyTestEnd = m_app.m_bNotifyTestEnd;
     v.probePresent = m_app.m_dProbeTempC < 999.0;
     if (v.probePresent) {
         v.stopAtTemperature = m_app.m_bTempLimit;
@@ -559,6 +562,7 @@ void CMainFrame::OnPreferences() {
         m_app.m_bTempLimit = false;
     }
     m_app.m_bMonochromePrinter = v.monochrome;
+    m_app.m_bNotifyTestEnd = v.notifyTestEnd;
     m_app.m_bSaveWindowPos = v.saveWindowPlacement;
     m_app.SavePreferences();
     UpdateReadouts();

@@ -88,6 +88,7 @@ public:
     void ApplySavedTestSettings(const TestSettings& settings) override;
     int RunPreviousTestDialog() override;
     void ShowStatus(const std::string& text) override;
+    void RequestAttention() override;
 
     // Commands of the main frame.
     void OnPreferences();

@@ -10,6 +10,7 @@
 #include "control/AppMessages.h"
 #include "device/AnalyzerDevice.h"
 #include "mainwnd/ChartViewWidget.h"
+#include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunFiles.h"
 #include "tests/support/Checked.h"
@@ -88,6 +89,8 @@ TEST_F(FrameTest, ReadoutsStoppedAndRunning) {
 // Losing the analyzer between tests leaves the settings bar as typed; a
 // test it stops clears the name, as every stop of a test does.
 TEST_F(FrameTest, LosingTheAnalyzerKeepsTheSettingsTypedForTheNextTest) {
+    RecordingNotifier notifier;
+    app->SetTestEndNotifier(&notifier);
     app->ConnectDevice();
     Tick(20);
     Choose(NiMH);
@@ -110,6 +113,42 @@ TEST_F(FrameTest, LosingTheAnalyzerKeepsTheSettingsTypedForTheNextTest) {
     Tick(30);
     EXPECT_EQ(app->GetTestState(), TestState::Stopped);
     EXPECT_TRUE(Bar().NameEdit()->text().isEmpty());
+    // Said to the desktop once: for the test the loss stopped, not for the
+    // loss between tests.
+    ASSERT_EQ(notifier.words.size(), 1u);
+    EXPECT_EQ(FIRST_OF(notifier.words).summary, "Test Next pack stopped");
+    EXPECT_TRUE(FIRST_OF(notifier.words).body.ends_with("Wh. The Ardan device stopped answering."))
+        << FIRST_OF(notifier.words).body;
+}
+
+// A test the user stops needs no word; with the preference off, none at all.
+TEST_F(FrameTest, TheWordOfATestsEndFollowsItsPreference) {
+    RecordingNotifier notifier;
+    app->SetTestEndNotifier(&notifier);
+    app->ConnectDevice();
+    Tick(20);
+    Choose(NiMH);
+    Bar().CellsEdit()->setText("4");
+    Bar().CapacityEdit()->setText("0.2");
+    const auto run = [&] {
+        Bar().NameEdit()->setText("Pack");
+        Bar().StartButton()->click();
+        ASSERT_EQ(app->GetTestState(), TestState::Running);
+        Tick(100);
+    };
+    run();
+    Bar().StartButton()->click();
+    EXPECT_TRUE(notifier.words.empty());
+
+    EXPECT_EQ(store.values["Prefs/NotifyTestEnd"], "");
+    app->m_bNotifyTestEnd = false;
+    app->SavePreferences();
+    EXPECT_EQ(store.values["Prefs/NotifyTestEnd"], "0");
+    run();
+    sim->Unplug();
+    Tick(30);
+    ASSERT_EQ(app->GetTestState(), TestState::Stopped);
+    EXPECT_TRUE(notifier.words.empty());
 }
 
 TEST_F(FrameTest, CommandsFollowTheTestState) {

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,7 @@
 #include "sim/SimulatedAnalyzer.h"
 #include "tests/support/Checked.h"
 #include "tests/support/MemorySettingsStore.h"
+#include "tests/support/RecordingNotifier.h"
 #include "tests/support/RecordingPrompter.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedModalDialogs.h"
@@ -185,6 +187,8 @@ TEST_F(RecordedBoxes, AnEndSignalStopsTheTestAndAsksNothing) {
 // simulated battery.
 TEST_F(RecordedBoxes, ATimeLapseTestsTheSimulatedCapacity) {
     Build(300);
+    RecordingNotifier notifier;
+    app->SetTestEndNotifier(&notifier);
     const std::int64_t programStart = lapse->ProgramClock().ElapsedMs();
     clock.Advance(1);
     frame->OnTimer();
@@ -197,6 +201,16 @@ TEST_F(RecordedBoxes, ATimeLapseTestsTheSimulatedCapacity) {
         frame->OnTimer();
     }
     ASSERT_EQ(app->GetTestState(), TestState::Stopped);
+    // A word to the desktop: the test's name, what it gave, why it stopped.
+    ASSERT_EQ(notifier.words.size(), 1u);
+    EXPECT_EQ(FIRST_OF(notifier.words).summary, "Test Pack stopped");
+    const std::string body = FIRST_OF(notifier.words).body;
+    double ah = 0, wh = 0;
+    ASSERT_EQ(std::sscanf(body.c_str(), "%lf Ah, %lf Wh.", &ah, &wh), 2) << body;
+    EXPECT_NEAR(ah, doc->Current()->testedAh, 0.005);
+    EXPECT_GE(wh, ah * 4 * 1.0 - 0.01);  // four cells between 1.0 and 1.4 V
+    EXPECT_LE(wh, ah * 4 * 1.4 + 0.01);
+    EXPECT_TRUE(body.ends_with(" Wh. It reached its cutoff voltage.")) << body;
     // Stamped with the real time of Start, not hours ahead with the lapse.
     EXPECT_EQ(doc->Current()->startTime, startedAt);
     EXPECT_LE(app->m_tStop - startedAt, 10);
