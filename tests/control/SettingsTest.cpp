@@ -21,7 +21,8 @@ TEST_F(ControlTest, PreferencesAreWrittenInTheirFormats) {
     const std::map<std::string, std::string> expected = {
         {"Prefs/SaveWindowPos", "1"},       {"Prefs/Fahrenheit", "1"},          {"Prefs/ExtTempOffset", "9999"},
         {"Prefs/LabCalCurrentOffset", "-20"}, {"Prefs/DefaultFolder", "/data/tests"}, {"Prefs/TempLimit", "0"},
-        {"Prefs/TempLimitC", "60.000000"},  {"Prefs/TempLimitF", "140.000000"}, {"Prefs/MonochromePrinter", "0"}};
+        {"Prefs/TempLimitC", "60.000000"},  {"Prefs/TempLimitF", "140.000000"}, {"Prefs/MonochromePrinter", "0"},
+        {"Prefs/NotifyTestEnd", "1"}};  // the program's own, after the nine
     EXPECT_EQ(store.values, expected);
 }
 
