@@ -22,6 +22,7 @@
 #include "data/TestRun.h"
 #include "data/TextDecoding.h"
 #include "data/TextFormat.h"
+#include "data/WattHours.h"
 #include "data/recording/TestRecording.h"
 #include "device/AnalyzerDevice.h"
 #include "device/Clock.h"
@@ -473,12 +474,8 @@ void CDravikApp::TellTestEnded(const TestRun& test, const char* why) {
     if (!m_bNotifyTestEnd) return;
     if (m_pFrame) m_pFrame->RequestAttention();
     if (!m_pNotifier) return;
-    // What the readouts show at the stop, and the energy by the samples.
-    double wattHours = 0;
-    for (std::size_t i = 0; i < test.samples.size(); ++i) {
-        const double since = i == 0 ? 0.0 : test.samples[i - 1].seconds;
-        wattHours += std::max(0.0, test.samples[i].volts) * test.testAmps * (test.samples[i].seconds - since) / 3600;
-    }
+    // What the readouts show at the stop.
+    const double wattHours = WattHours::Total(test);
     const double ampHours = test.testedAh > 0 ? test.testedAh : AmpHourReadout(&test);
     m_pNotifier->TestEnded(FillPlaceholders(AppMessages::kEndedSummary, TextDecoding::ToUtf8(test.name)),
                            FillPlaceholders(AppMessages::kEndedBody, Format("%.2f", ampHours), Format("%.2f", wattHours)) +

@@ -14,6 +14,8 @@
 #include "control/CDravikApp.h"
 #include "data/CDravikDoc.h"
 #include "data/RecentFileList.h"
+#include "data/TextFormat.h"
+#include "data/WattHours.h"
 #include "device/DeviceProtocol.h"
 #include "mainwnd/CMainFrame.h"
 #include "mainwnd/ReadoutPanel.h"
@@ -210,6 +212,9 @@ TEST_F(RecordedBoxes, ATimeLapseTestsTheSimulatedCapacity) {
     EXPECT_NEAR(ah, doc->Current()->testedAh, 0.005);
     EXPECT_GE(wh, ah * 4 * 1.0 - 0.01);  // four cells between 1.0 and 1.4 V
     EXPECT_LE(wh, ah * 4 * 1.4 + 0.01);
+    // The watt-hours of the program's one rule, as the readouts and the test table show them.
+    EXPECT_TRUE(body.starts_with(Format("%.2f Ah, %.2f Wh.", doc->Current()->testedAh, WattHours::Total(*doc->Current()))))
+        << body;
     EXPECT_TRUE(body.ends_with(" Wh. It reached its cutoff voltage.")) << body;
     // Stamped with the real time of Start, not hours ahead with the lapse.
     EXPECT_EQ(doc->Current()->startTime, startedAt);
