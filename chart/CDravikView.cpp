@@ -63,6 +63,15 @@ void CDravikView::SetClientSize(int width, int height) {
     m_nClientHeight = height;
 }
 
+void CDravikView::DrawWholeChart(DrawSurface& dc, int width, int height) {
+    const int shownWidth = m_nClientWidth, shownHeight = m_nClientHeight;
+    SetClientSize(width, height);
+    m_bWholeChartPaint = true;
+    OnDraw(dc);
+    m_bWholeChartPaint = false;
+    SetClientSize(shownWidth, shownHeight);
+}
+
 void CDravikView::ScaleToFit(bool growOnly) {
     if (!m_bAutomatic || !m_pDoc) return;
     const double minV = m_pDoc->MinVolts();
@@ -317,10 +326,11 @@ void CDravikView::OnDraw(DrawSurface& dc) {
         else dc.FillSolidRect({0, 0, m_nWidth, m_nHeight}, kIvory);
 
         const int pl = PlotLeft(), pr = PlotRight(), pt = PlotTop(), pb = PlotBottom();
-        // Prints show the whole chart, the screen what it is zoomed into.
-        m_bZoomedPaint = !printing && m_viewport.IsZoomed();
-        m_map = PlotMapping({pl, pt, pr, pb}, printing ? FullRange() : ShownRange());
-        if (!printing) m_screenPlot = m_map.Plot();
+        // Prints and images show the whole chart, the screen what it is zoomed into.
+        const bool whole = printing || m_bWholeChartPaint;
+        m_bZoomedPaint = !whole && m_viewport.IsZoomed();
+        m_map = PlotMapping({pl, pt, pr, pb}, whole ? FullRange() : ShownRange());
+        if (!whole) m_screenPlot = m_map.Plot();
         dc.SelectPen(m_objects.framePen);
         dc.SelectBrush({false, kWhite});
         dc.Rectangle({pl, pt, pr + 1, pb + 1});

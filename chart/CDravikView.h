@@ -38,6 +38,9 @@ public:
     void SetClientSize(int width, int height);
     int ClientWidth() const { return m_nClientWidth; }
     int ClientHeight() const { return m_nClientHeight; }
+    // The whole chart at a size in the screen's layout, as an image shows it:
+    // no zoom, and what the screen shows and reads from stays as it was.
+    void DrawWholeChart(DrawSurface& dc, int width, int height);
 
     // Printing.
     void OnPreparePrinting(bool monochrome);
@@ -153,6 +156,7 @@ private:
     // What one paint maps with: the screen's range shown, or a print's whole chart.
     PlotMapping m_map;
     bool m_bZoomedPaint = false;
+    bool m_bWholeChartPaint = false;
     DrawSurface::Rect m_screenPlot{0, 0, 0, 0};
     // One for each test, in set order.
     std::vector<ChartSeries> m_series;

@@ -16,21 +16,15 @@ namespace {
 
 constexpr int kDpi = 96;
 
-// Draws the view's chart at `size` on a painter that is set up for it; the
-// view's own size (its window's) is put back afterwards.
+// Draws the view's whole chart at `size` on a painter that is set up for it.
 void Draw(CDravikView& view, QPainter& painter, QSize size) {
     QPainterSurface::Caps caps;
     caps.horzRes = size.width();
     caps.vertRes = size.height();
     caps.logPixelsX = caps.logPixelsY = kDpi;
-    const int width = view.ClientWidth(), height = view.ClientHeight();
-    view.SetClientSize(size.width(), size.height());
-    {
-        QPainterSurface surface(painter, caps);
-        surface.FillSolidRect({0, 0, size.width(), size.height()}, CDravikView::kIvory);
-        view.OnDraw(surface);
-    }
-    view.SetClientSize(width, height);
+    QPainterSurface surface(painter, caps);
+    surface.FillSolidRect({0, 0, size.width(), size.height()}, CDravikView::kIvory);
+    view.DrawWholeChart(surface, size.width(), size.height());
 }
 
 }  // namespace

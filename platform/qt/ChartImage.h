@@ -6,9 +6,10 @@
 
 class CDravikView;
 
-// The chart as a picture, painted by the view's own drawing code as the
-// screen shows it (no printed page): a PNG image, an SVG drawing or a
-// one-page PDF of the chart at a size in pixels.
+// The chart as a picture, painted by the view's own drawing code in the
+// screen's layout (no printed page), whole as prints show it, whatever the
+// screen is zoomed into: a PNG image, an SVG drawing or a one-page PDF of
+// the chart at a size in pixels.
 class ChartImage {
 public:
     enum class Format { Png, Svg, Pdf };

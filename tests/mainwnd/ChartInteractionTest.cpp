@@ -1,6 +1,7 @@
 #include "tests/mainwnd/FrameFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -227,6 +228,31 @@ TEST_F(ChartInteraction, NothingOfTheZoomOrTheReadoutReachesAPrint) {
     frame->Action(C::kFileClose)->trigger();
     EXPECT_FALSE(View().Viewport().IsZoomed());
     EXPECT_FALSE(ZoomNoteShown());
+}
+
+// An image of the chart, copied or exported, is the whole chart as prints
+// are; the zoom and the readout stay on the screen as they were.
+TEST_F(ChartInteraction, ImagesShowTheWholeChartAndLeaveTheZoomAsItWas) {
+    const QImage whole = Chart().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Wheel(At(0, 30), 360);
+    QTest::mouseMove(&Chart(), At(0, 30));
+    ASSERT_TRUE(Chart().Readout().has_value());
+    const PlotMapping zoomed = View().ScreenMapping();
+    ASSERT_NE(Chart().grab().toImage().convertToFormat(QImage::Format_RGB32), whole);
+
+    frame->Action(C::kEditCopyChart)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), whole);
+    dialogs.imageSize = QSize(900, 700);  // another size lays the plot out anew, for the image only
+    files.Choose(folder.File("whole.png"));
+    frame->Action(C::kFileExportChartImage)->trigger();
+    EXPECT_EQ(QImage(QString::fromStdString(folder.File("whole.png"))).size(), QSize(900, 700));
+
+    EXPECT_TRUE(View().Viewport().IsZoomed());
+    EXPECT_EQ(View().ScreenMapping().Plot(), zoomed.Plot());
+    EXPECT_EQ(View().ShownRange(), zoomed.Range());
+    Leave();
+    frame->Action(C::kViewZoomOutFull)->trigger();
+    EXPECT_EQ(Chart().grab().toImage().convertToFormat(QImage::Format_RGB32), whole);
 }
 
 TEST_F(ChartInteraction, TheHorizontalAxisIsShownPrintedAndRemembered) {
