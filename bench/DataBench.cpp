@@ -1,13 +1,14 @@
 // Loading and saving a test file of 10 tests x 100,000 samples beside a plain
-// memcpy of the file's bytes, and AddSample with 1,000 and 1,000,000 samples
+// memcpy of the file's bytes, loading 10,000 small tests beside reading their
+// bytes, and AddSample with 1,000 and 1,000,000 samples
 // already logged beside a std::vector push_back.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,8 @@
 #include "data/FileDialogs.h"
 #include "data/Prompter.h"
 #include "data/StandaloneDocumentHost.h"
+#include "data/TestFileReader.h"
+#include "data/TestRun.h"
 
 namespace {
 
@@ -97,6 +100,60 @@ void BM_LoadTestFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes()));
 }
 BENCHMARK(BM_LoadTestFile)->Unit(benchmark::kMillisecond);
+
+// A file of 10,000 small tests (three samples each, as a shelf of cells
+// checked briefly) loaded beside reading its bytes, in the same run:
+// `x_read` is the load's time over the read's, which is to stay below 5.
+const std::string& SmallTestsFile() {
+    static const std::string path = [] {
+        Archive ar;
+        ar.WriteInt32(TestFileReader::kDocumentSchema);
+        ar.WriteInt32(10000);
+        for (int t = 0; t < 10000; ++t) {
+            TestRun run(1700000000 + t * 600);
+            run.name = "Cell " + std::to_string(t);
+            run.profile.ApplyTypeDefaults();
+            run.UpdateDescription();
+            for (int s = 1; s <= 3; ++s) run.samples.Insert(s * 60, 1.30 - s * 0.01);
+            run.Serialize(ar);
+        }
+        const std::string p = (BenchFolder() / "ten-thousand-small.bt1").string();
+        std::ofstream(p, std::ios::binary) << ar.Bytes();
+        return p;
+    }();
+    return path;
+}
+
+double SecondsToReadBytes(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t n = std::filesystem::file_size(path);
+    std::ifstream in(path, std::ios::binary);
+    std::unique_ptr<char[]> bytes(new char[n]);
+    in.read(bytes.get(), static_cast<std::streamsize>(n));
+    benchmark::DoNotOptimize(bytes.get());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_LoadSmallTests(benchmark::State& state) {
+    Fixture f;
+    const std::string& path = SmallTestsFile();
+    double loading = 0, reading = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto doc = NewDoc(f);
+        if (doc->OpenDocumentFile(path) != DocumentBase::OpenOutcome::Opened) state.SkipWithError("load");
+        benchmark::DoNotOptimize(doc->MaxAh());
+        loading += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        if (doc->TestCount() != 10000) state.SkipWithError("tests");
+        static std::vector<std::unique_ptr<CDravikDoc>> kept; kept.push_back(std::move(doc));
+        reading += SecondsToReadBytes(path);
+        state.ResumeTiming();
+    }
+    state.counters["x_read"] = reading > 0 ? loading / reading : 0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_LoadSmallTests)->Unit(benchmark::kMillisecond);
 
 void BM_SaveTestFile(benchmark::State& state) {
     Fixture f;

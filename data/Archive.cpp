@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +22,14 @@ void Advance(std::vector<iovec>& io, std::size_t& next, std::size_t n) {
         n -= step;
         if (io[next].iov_len == 0) ++next;
     }
+}
+
+// The bytes before the first CR or LF, or all of them.
+std::size_t LineLength(const char* from, std::size_t n) {
+    const void* lf = std::memchr(from, '\n', n);
+    const std::size_t before = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : n;
+    const void* cr = std::memchr(from, '\r', before);
+    return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : before;
 }
 
 }  // namespace
@@ -121,19 +130,25 @@ std::string Archive::ReadLine() {
     std::string line;
     for (;;) {
         if (m_nPosition == m_nEnd && !Refill()) break;
-        const char c = m_input[m_nPosition++];
+        // What is buffered of the line, in one piece.
+        const char* from = m_input.data() + m_nPosition;
+        const std::size_t buffered = m_nEnd - m_nPosition;
+        const std::size_t n = LineLength(from, buffered);
+        if (line.size() + n > kMaxLine) throw ArchiveException(ArchiveException::BadSchema);
+        line.append(from, n);
+        m_nPosition += n;
+        m_nConsumed += n;
+        if (n == buffered) continue;
+        ++m_nPosition;
         ++m_nConsumed;
-        if (c == '\n') break;
-        if (c == '\r') {
+        if (from[n] == '\r') {
             // The LF of a CR LF pair, or whatever byte follows the CR.
             if (m_nPosition < m_nEnd || Refill()) {
                 ++m_nPosition;
                 ++m_nConsumed;
             }
-            break;
         }
-        if (line.size() == kMaxLine) throw ArchiveException(ArchiveException::BadSchema);
-        line.push_back(c);
+        break;
     }
     return line;
 }

@@ -16,6 +16,8 @@ BatteryProfile::BatteryProfile(std::int32_t type) : type(type), cells(4), capaci
     name = "Untitled Battery";
 }
 
+BatteryProfile::BatteryProfile(ToRead) : type(NiCd), cells(4), capacityAh(1.0) { ApplyTypeDefaults(); }
+
 void BatteryProfile::ApplyTypeDefaults() {
     const BatteryTypeDefaults& row = BatteryTypeDefaults::For(type);
     voltsPerCell = row.voltsPerCell;

@@ -14,6 +14,10 @@ class BatteryProfile {
 public:
     BatteryProfile();
     explicit BatteryProfile(std::int32_t type);
+    // A profile about to be read from a file: its type's defaults, and no
+    // name or description worked out for the file to replace.
+    struct ToRead {};
+    explicit BatteryProfile(ToRead);
     virtual ~BatteryProfile() = default;
     BatteryProfile(const BatteryProfile&) = default;
     BatteryProfile& operator=(const BatteryProfile&) = default;

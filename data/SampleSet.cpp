@@ -20,7 +20,9 @@ SampleSet& SampleSet::operator=(const SampleSet& other) {
 }
 
 SampleSet::SampleSet(SampleSet&& other) noexcept
-    : m_blocks(std::move(other.m_blocks)), m_nSize(std::exchange(other.m_nSize, 0)) {
+    : m_blocks(std::move(other.m_blocks)),
+      m_nSize(std::exchange(other.m_nSize, 0)),
+      m_nCapacity(std::exchange(other.m_nCapacity, 0)) {
     other.Changed();
 }
 
@@ -28,16 +30,32 @@ SampleSet& SampleSet::operator=(SampleSet&& other) noexcept {
     if (this == &other) return *this;
     m_blocks = std::move(other.m_blocks);
     m_nSize = std::exchange(other.m_nSize, 0);
+    m_nCapacity = std::exchange(other.m_nCapacity, 0);
     other.m_blocks.clear();
     Changed();
     other.Changed();
     return *this;
 }
 
-void SampleSet::AddBlock() { m_blocks.push_back(std::make_unique_for_overwrite<Sample[]>(kBlockSamples)); }
+void SampleSet::Reserve(std::size_t count) {
+    if (count <= m_nCapacity) return;
+    if (m_nCapacity < kBlockSamples) {
+        // The first block doubles, or takes what is asked at once.
+        const std::size_t first = std::min(kBlockSamples, std::max(count, 2 * m_nCapacity));
+        auto grown = std::make_unique_for_overwrite<Sample[]>(first);
+        if (m_nSize > 0) std::copy_n(m_blocks.front().get(), m_nSize, grown.get());
+        if (m_blocks.empty()) m_blocks.push_back(std::move(grown));
+        else m_blocks.front() = std::move(grown);
+        m_nCapacity = first;
+    }
+    while (m_nCapacity < count) {
+        m_blocks.push_back(std::make_unique_for_overwrite<Sample[]>(kBlockSamples));
+        m_nCapacity += kBlockSamples;
+    }
+}
 
 void SampleSet::PushBack(std::int32_t seconds, double volts) {
-    if (m_nSize == m_blocks.size() * kBlockSamples) AddBlock();
+    if (m_nSize == m_nCapacity) Reserve(std::max(m_nSize + 1, kFirstBlockSamples));
     At(m_nSize++) = Sample{seconds, volts};
 }
 
@@ -93,10 +111,10 @@ std::vector<std::span<const char>> SampleSet::Runs() const {
 void SampleSet::clear() {
     m_blocks.clear();
     m_nSize = 0;
+    m_nCapacity = 0;
     Changed();
 }
 
 std::size_t SampleSet::MemoryBytes() const {
-    return m_blocks.size() * (kBlockSamples * sizeof(Sample) + sizeof(std::unique_ptr<Sample[]>)) +
-           sizeof(*this);
+    return m_nCapacity * sizeof(Sample) + m_blocks.size() * sizeof(std::unique_ptr<Sample[]>) + sizeof(*this);
 }

@@ -13,10 +13,14 @@
 // The samples of a test with the semantics of an ordered map from seconds to
 // volts: ascending unique keys, a repeated key replaces the voltage. Stored in
 // fixed blocks, so that appending in order costs the same whatever the size
-// and a sample costs its 12 bytes plus at most one partly filled block.
+// and a sample costs its 12 bytes plus at most one partly filled block. The
+// first block grows to its full size as it fills: a set of a few samples
+// holds room for a few.
 class SampleSet {
 public:
     static constexpr std::size_t kBlockSamples = 1024;
+    // Where the first block starts when samples come one by one.
+    static constexpr std::size_t kFirstBlockSamples = 16;
 
     class const_iterator {
     public:
@@ -68,15 +72,22 @@ public:
     // throws, nothing is appended.
     template <typename Fill>
     void AppendUnordered(std::size_t count, Fill fill) {
-        std::vector<std::span<char>> pieces;
+        if (count == 0) return;
+        Reserve(m_nSize + count);
+        // A piece for each block written to; most tests' samples lie in one,
+        // which needs no list.
+        const bool oneBlock = m_nSize % kBlockSamples + count <= kBlockSamples;
+        std::span<char> one;
+        std::vector<std::span<char>> many;
         for (std::size_t at = m_nSize, left = count; left > 0;) {
-            if (at == m_blocks.size() * kBlockSamples) AddBlock();
             const std::size_t n = std::min(kBlockSamples - at % kBlockSamples, left);
-            pieces.emplace_back(reinterpret_cast<char*>(&At(at)), n * sizeof(Sample));
+            const std::span<char> piece(reinterpret_cast<char*>(&At(at)), n * sizeof(Sample));
+            if (oneBlock) one = piece;
+            else many.push_back(piece);
             at += n;
             left -= n;
         }
-        fill(std::span<const std::span<char>>(pieces));
+        fill(oneBlock ? std::span<const std::span<char>>(&one, 1) : std::span<const std::span<char>>(many));
         m_nSize += count;
         Changed();
     }
@@ -105,11 +116,14 @@ public:
 private:
     Sample& At(std::size_t i) { return m_blocks[i / kBlockSamples][i % kBlockSamples]; }
     void PushBack(std::int32_t seconds, double volts);
-    void AddBlock();
+    // Room for `count` samples: the first block grown (its samples moved),
+    // then whole blocks.
+    void Reserve(std::size_t count);
     void Changed() { m_nGeneration = NextGeneration(); }
     static std::uint64_t NextGeneration();
 
     std::vector<std::unique_ptr<Sample[]>> m_blocks;
     std::size_t m_nSize = 0;
+    std::size_t m_nCapacity = 0;
     std::uint64_t m_nGeneration = NextGeneration();
 };

@@ -2,8 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "data/Archive.h"
 #include "data/BinaryFile.h"
+
+namespace {
+
+// A test record's fixed-width values, with every line of it empty.
+constexpr std::size_t kSmallestRecord = 84;
+
+}  // namespace
 
 std::int32_t TestFileReader::ReadHeader(Archive& ar) {
     if (ar.ReadInt32() != kDocumentSchema) throw ArchiveException(ArchiveException::BadSchema);
@@ -13,8 +22,11 @@ std::int32_t TestFileReader::ReadHeader(Archive& ar) {
 std::vector<std::unique_ptr<TestRun>> TestFileReader::ReadRecords(Archive& ar) {
     const std::int32_t count = ReadHeader(ar);
     std::vector<std::unique_ptr<TestRun>> runs;
+    // Room for what the file can hold at most: a count the bytes cannot
+    // carry reserves no more than they can.
+    runs.reserve(std::min(static_cast<std::size_t>(std::max(count, 0)), ar.Remaining() / kSmallestRecord));
     for (std::int32_t i = 0; i < count; ++i) {
-        auto run = std::make_unique<TestRun>();
+        auto run = std::make_unique<TestRun>(TestRun::ToRead{});
         run->Serialize(ar);
         runs.push_back(std::move(run));
     }

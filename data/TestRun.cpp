@@ -30,6 +30,17 @@ TestRun::TestRun(std::int32_t startTime)
     UpdateDescription();
 }
 
+TestRun::TestRun(ToRead)
+    : startTime(0),
+      profile(BatteryProfile::ToRead{}),
+      testAmps(1.0),
+      testedAh(0.0),
+      cutoffOn(0),
+      cutoffPerCell(0.5 * profile.voltsPerCell),
+      penStyle(0),
+      penWidth(2),
+      colour(0) {}
+
 void TestRun::UpdateDescription() { description = Format("%s @ %.2f A", profile.description.c_str(), testAmps); }
 
 void TestRun::Serialize(Archive& ar) {

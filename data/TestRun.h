@@ -14,6 +14,10 @@ class Archive;
 class TestRun {
 public:
     explicit TestRun(std::int32_t startTime = static_cast<std::int32_t>(std::time(nullptr)));
+    // A record about to be read from a file: as a new test, without the
+    // names and descriptions that the file replaces.
+    struct ToRead {};
+    explicit TestRun(ToRead);
     virtual ~TestRun() = default;
     TestRun(const TestRun&) = default;
     TestRun& operator=(const TestRun&) = default;

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "data/Archive.h"
 #include "data/TextDecoding.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -28,6 +34,29 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"CutByTheEnd", "abc", {"abc"}},
                       LineCase{"LongestLine", std::string(1023, 'x') + "\n", {std::string(1023, 'x')}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file is read a buffer at a time: lines run across the buffers' ends,
+// one of them with its CR last in a buffer and its LF first in the next.
+TEST(Archive, LinesReadFromAFileRunAcrossItsBuffers) {
+    std::string bytes;
+    std::vector<std::string> lines;
+    const auto add = [&](std::size_t length, const char* end) {
+        lines.push_back(std::string(length, static_cast<char>('a' + lines.size() % 26)));
+        bytes += lines.back() + end;
+    };
+    constexpr std::size_t kBuffer = 1 << 16;
+    while (bytes.size() + 1000 + 2 < kBuffer - 1) add(1000, lines.size() % 2 ? "\n" : "\r\n");
+    add(kBuffer - 1 - bytes.size(), "\r\n");  // the CR on the buffer's last byte
+    while (bytes.size() < 3 * kBuffer) add(777, "\r\n");
+    TempFolder folder;
+    std::ofstream(folder.File("lines"), std::ios::binary) << bytes;
+    const int fd = ::open(folder.File("lines").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    Archive ar = Archive::FromFile(fd, bytes.size());
+    for (const std::string& expected : lines) ASSERT_EQ(ar.ReadLine(), expected);
+    EXPECT_EQ(ar.Remaining(), 0u);
+    ::close(fd);
+}
 
 TEST(Archive, LongerLineIsABadRecord) {
     const std::string bytes = std::string(1024, 'x') + "\n";
