@@ -29,6 +29,7 @@
 #include "platform/qt/QtFileDialogs.h"
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "platform/qt/QtWorkProgress.h"
 #include "platform/time/SteadyClock.h"
 #include "platform/time/TimeLapse.h"
 #include "platform/unattended/ExitSignals.h"
@@ -99,6 +100,10 @@ int Run(char* program, const DravikCommandLine& commandLine) {
     ExitSignals endRequests({SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP});
     CMainFrame frame({app, doc, prompter, files, dialogs, recent, &monitor, helpFolder, &prompter, timeLapse.get()});
     if (!frame.Create()) return 1;
+    // Long opens and prints show how far they have come, on the user's time.
+    QtWorkProgress progress(&frame, hostClock);
+    frame.SetProgress(&progress);
+    doc.SetProgress(&progress);
     QObject::connect(&endRequests, &ExitSignals::Received, &frame, [&frame] { frame.EndForSignal(); });
     // Every loop ends, a dialog's own included; the exit reset follows as the
     // application object goes.
@@ -109,13 +114,22 @@ int Run(char* program, const DravikCommandLine& commandLine) {
     });
 
     const std::string& file = !commandLine.fileToPrint.empty() ? commandLine.fileToPrint : commandLine.fileToOpen;
-    if (file.empty()) doc.OnFileNew();
-    else if (doc.OpenDocumentFile(file) != DocumentBase::OpenOutcome::Opened) return 1;
+    const auto opened = file.empty() ? DocumentBase::OpenOutcome::Cancelled : doc.OpenDocumentFile(file);
+    // A file whose reading the user cancelled leaves the window with a new
+    // document; nothing is printed.
+    if (opened == DocumentBase::OpenOutcome::Failed) return 1;
+    if (opened == DocumentBase::OpenOutcome::Cancelled) {
+        if (!commandLine.fileToPrint.empty()) return 1;
+        doc.OnFileNew();
+    }
 
     if (!commandLine.fileToPrint.empty()) {
         // The shell's print verb: the default printer, no dialog, no window.
         QPrinter printer(ChartPrinter::kMode);
-        if (ChartPrinter::Print(frame.ChartView().View(), printer, app.m_bMonochromePrinter).printed > 0) return 0;
+        const ChartPrinter::Result printed =
+            ChartPrinter::Print(frame.ChartView().View(), printer, app.m_bMonochromePrinter, &progress);
+        if (printed.printed > 0 && !printed.cancelled) return 0;
+        if (printed.cancelled) return 1;
         prompter.Message("The test file could not be printed: no printer is available.", Prompter::Icon::Exclamation);
         return 1;
     }

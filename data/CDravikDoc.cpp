@@ -198,7 +198,7 @@ void CDravikDoc::Serialize(Archive& ar) {
     }
     // The whole file is read before anything joins the set: a damaged file
     // adds nothing and leaves the tests already on the chart alone.
-    TestList loaded = TestFileReader::ReadRecords(ar);
+    TestList loaded = TestFileReader::ReadRecords(ar, GetProgress());
     m_tests.reserve(m_tests.size() + loaded.size());
     for (auto& run : loaded) {
         run->colour = PlotPalette::ForIndex(m_tests.size());

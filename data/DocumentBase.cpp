@@ -13,6 +13,7 @@
 #include "data/Prompter.h"
 #include "data/RecentFileList.h"
 #include "data/TextFormat.h"
+#include "data/WorkProgress.h"
 
 namespace fs = std::filesystem;
 
@@ -77,6 +78,7 @@ bool DocumentBase::OnOpenDocument(const std::string& path) {
         return false;
     }
     SetModifiedFlag(true);  // dirty while reading
+    const WorkProgress::Scope shown(m_pProgress, "Opening " + FileName(path) + "...");
     try {
         if (size > 0) {
             Archive ar = Archive::FromFile(file.Get(), size);
@@ -165,9 +167,14 @@ DocumentBase::OpenOutcome DocumentBase::OpenDocumentFile(const std::string& path
     if (!m_strPathName.empty() && SameFile(path, m_strPathName)) return OpenOutcome::AlreadyOpen;
     if (!SaveModified()) return OpenOutcome::Cancelled;
     const bool wasModified = IsModified();
-    if (!OnOpenDocument(FullPath(path))) {
+    try {
+        if (!OnOpenDocument(FullPath(path))) {
+            SetModifiedFlag(wasModified);
+            return OpenOutcome::Failed;
+        }
+    } catch (const WorkProgress::Cancelled&) {
         SetModifiedFlag(wasModified);
-        return OpenOutcome::Failed;
+        return OpenOutcome::Cancelled;
     }
     SetPathName(path);
     return OpenOutcome::Opened;

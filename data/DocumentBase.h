@@ -9,6 +9,7 @@ class DocumentView;
 class FileDialogs;
 class Prompter;
 class RecentFileList;
+class WorkProgress;
 
 // What a document/view framework gives a document: title, path, modified
 // flag, views told of changes, the save-changes question, the recent-file
@@ -35,7 +36,7 @@ public:
 
     virtual void Serialize(Archive& ar) = 0;
 
-    // Framework steps.
+    // Framework steps. OnOpenDocument lets WorkProgress::Cancelled through.
     virtual bool OnNewDocument();
     virtual bool OnOpenDocument(const std::string& path);
     virtual bool OnSaveDocument(const std::string& path);
@@ -54,7 +55,8 @@ public:
     bool DoFileSave();
     enum class OpenOutcome { Opened, AlreadyOpen, Cancelled, Failed };
     // The framework's open of a file into this document. A file that fails
-    // to open leaves the document as it was, modified flag included.
+    // to open, or whose reading the user cancels, leaves the document as it
+    // was, modified flag included.
     OpenOutcome OpenDocumentFile(const std::string& path);
     // New: the save-changes question, the default title and OnNewDocument.
     bool OnFileNew();
@@ -66,6 +68,10 @@ public:
     Prompter& GetPrompter() { return m_prompter; }
     FileDialogs& GetFileDialogs() { return m_dialogs; }
     RecentFileList* GetRecentFileList() { return m_pRecent; }
+    // Where reading a file tells how far it has come; none: nothing is shown
+    // and nothing can be cancelled.
+    void SetProgress(WorkProgress* progress) { m_pProgress = progress; }
+    WorkProgress* GetProgress() { return m_pProgress; }
 
     // Told whenever the title changes, so the frame can show it.
     void SetTitleListener(std::function<void()> listener) { m_titleListener = std::move(listener); }
@@ -85,6 +91,7 @@ private:
     Prompter& m_prompter;
     FileDialogs& m_dialogs;
     RecentFileList* m_pRecent;
+    WorkProgress* m_pProgress = nullptr;
     std::string m_strTitle;
     std::string m_strPathName;
     std::string m_strFileOfRecord;

@@ -6,6 +6,7 @@
 
 #include "data/Archive.h"
 #include "data/BinaryFile.h"
+#include "data/WorkProgress.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ std::int32_t TestFileReader::ReadHeader(Archive& ar) {
     return ar.ReadInt32();
 }
 
-std::vector<std::unique_ptr<TestRun>> TestFileReader::ReadRecords(Archive& ar) {
+std::vector<std::unique_ptr<TestRun>> TestFileReader::ReadRecords(Archive& ar, WorkProgress* progress) {
+    const std::size_t total = ar.Remaining();
     const std::int32_t count = ReadHeader(ar);
     std::vector<std::unique_ptr<TestRun>> runs;
     // Room for what the file can hold at most: a count the bytes cannot
@@ -29,6 +31,7 @@ std::vector<std::unique_ptr<TestRun>> TestFileReader::ReadRecords(Archive& ar) {
         auto run = std::make_unique<TestRun>(TestRun::ToRead{});
         run->Serialize(ar);
         runs.push_back(std::move(run));
+        if (progress && !progress->Report(total - ar.Remaining(), total)) throw WorkProgress::Cancelled{};
     }
     return runs;
 }

@@ -668,14 +668,15 @@ void CMainFrame::OnDestroy() {
 
 void CMainFrame::OnFilePrint() {
     if (!m_dialogs.RunPrintDialog(this, m_printer)) return;
-    const ChartPrinter::Result printed = ChartPrinter::Print(m_pChart->View(), m_printer, m_app.m_bMonochromePrinter);
+    const ChartPrinter::Result printed =
+        ChartPrinter::Print(m_pChart->View(), m_printer, m_app.m_bMonochromePrinter, m_pProgress);
     if (!printed.started)
         m_prompter.Message("The chart could not be printed: the printer did not start.", Prompter::Icon::Exclamation);
     else if (printed.fileError != 0)
         m_prompter.Message(BinaryFile::ErrorMessage(printed.fileError, m_printer.outputFileName().toLocal8Bit().toStdString(),
                                                     FrameworkMessages::kFailedToSave, true),
                            Prompter::Icon::Exclamation);
-    else if (printed.printed == 0)
+    else if (printed.printed == 0 && !printed.cancelled)
         m_prompter.Message(Format("Nothing was printed: the chart has %d %s.", printed.pages,
                                   printed.pages == 1 ? "page" : "pages"),
                            Prompter::Icon::Exclamation);

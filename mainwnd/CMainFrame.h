@@ -29,6 +29,7 @@ class QTimer;
 class ReadoutPanel;
 class RecentFileList;
 class TestSettingsBar;
+class WorkProgress;
 
 // The main window: menus, toolbar and status bar, the test-settings bar,
 // the chart and the readout panel; the 100 ms sampling timer, device
@@ -73,6 +74,8 @@ public:
     ReadoutPanel& Readouts() { return *m_pReadouts; }
     ChartViewWidget& ChartView() { return *m_pChart; }
     Sampler& GetSampler() { return m_sampler; }
+    // Where printing tells how far it has come; none: nothing is shown.
+    void SetProgress(WorkProgress* progress) { m_pProgress = progress; }
 
     // FrameHooks.
     void UpdateReadouts() override;
@@ -146,6 +149,7 @@ private:
     std::string m_strHelpFolder;
     DeferredPrompter* m_pTickMessages;
     TimeLapse* m_pTimeLapse;
+    WorkProgress* m_pProgress = nullptr;
     bool m_bTimers;
     int m_nTickDepth = 0;
 

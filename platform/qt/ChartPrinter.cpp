@@ -7,6 +7,7 @@
 #include "chart/MeasuringSurface.h"
 #include "data/CDravikDoc.h"
 #include "data/TextDecoding.h"
+#include "data/WorkProgress.h"
 #include "platform/qt/WholePdfFile.h"
 
 QPainterSurface::Caps ChartPrinter::CapsOf(const QPrinter& printer) {
@@ -29,10 +30,11 @@ void ChartPrinter::Abort(QPainter& painter, QPrinter& printer) {
     if (painter.isActive()) painter.end();
 }
 
-ChartPrinter::Result ChartPrinter::Print(CDravikView& view, QPrinter& printer, bool monochrome) {
+ChartPrinter::Result ChartPrinter::Print(CDravikView& view, QPrinter& printer, bool monochrome,
+                                         WorkProgress* progress) {
     Result result;
-    if (const CDravikDoc* doc = view.GetDocument())
-        printer.setDocName(QString::fromStdString(TextDecoding::ToUtf8(doc->GetTitle())));
+    const CDravikDoc* doc = view.GetDocument();
+    if (doc) printer.setDocName(QString::fromStdString(TextDecoding::ToUtf8(doc->GetTitle())));
     const QPageRanges range = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
     view.OnPreparePrinting(monochrome);
     WholePdfFile file(printer);
@@ -40,6 +42,8 @@ ChartPrinter::Result ChartPrinter::Print(CDravikView& view, QPrinter& printer, b
     if (!painter.begin(&printer)) return result;
     result.started = true;
     const QPainterSurface::Caps caps = CapsOf(printer);
+    const WorkProgress::Scope shown(progress, "Printing " + (doc ? doc->GetTitle() : std::string()) + "...");
+    const std::size_t tests = doc ? doc->TestCount() : 0;
     for (int page = 1; view.OnPrepareDC(page); ++page) {
         QPainterSurface surface(painter, caps);
         if (range.isEmpty() || range.contains(page)) {
@@ -52,8 +56,13 @@ ChartPrinter::Result ChartPrinter::Print(CDravikView& view, QPrinter& printer, b
         }
         result.pages = page;
         if (!range.isEmpty() && page >= range.lastPage()) break;
+        const std::size_t done = view.m_bMorePages ? static_cast<std::size_t>(view.m_nNextTest) : tests;
+        if (progress && !progress->Report(done, tests)) {
+            result.cancelled = true;
+            break;
+        }
     }
-    if (result.printed == 0) {
+    if (result.printed == 0 || result.cancelled) {
         Abort(painter, printer);
     } else {
         painter.end();

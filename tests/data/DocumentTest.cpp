@@ -6,6 +6,7 @@
 #include <random>
 
 #include "data/PlotPalette.h"
+#include "data/WorkProgress.h"
 #include "tests/support/Checked.h"
 
 namespace {
@@ -256,6 +257,77 @@ TEST_F(DocTest, OverlayOfAModifiedDocumentAsksToSave) {
     dialogs.Choose(a);
     EXPECT_TRUE(doc.OnFileOverlay());
     EXPECT_FALSE(doc.IsModified());
+}
+
+// Reports what the reader tells, and cancels at the report numbered `cancelAt`.
+class CancellingProgress : public WorkProgress {
+public:
+    explicit CancellingProgress(std::size_t cancelAt) : m_nCancelAt(cancelAt) {}
+    void Start(const std::string& what) override { started.push_back(what); }
+    bool Report(std::size_t done, std::size_t total) override {
+        reports.emplace_back(done, total);
+        return reports.size() < m_nCancelAt;
+    }
+    void Finish() override { ++finished; }
+
+    std::vector<std::string> started;
+    std::vector<std::pair<std::size_t, std::size_t>> reports;
+    int finished = 0;
+
+private:
+    std::size_t m_nCancelAt;
+};
+
+// Reading a file says how far it has come; a cancel, in an overlay or in the
+// read after Open's close, leaves the document as it was, and the file stays
+// a recent one.
+TEST_F(DocTest, CancelledReadingLeavesTheDocumentAsItWas) {
+    const std::string three = Write("three.bt1", FileOf({MakeRun("A"), MakeRun("B"), MakeRun("C")}));
+    CancellingProgress complete(100);
+    doc.SetProgress(&complete);
+    ASSERT_EQ(doc.OpenDocumentFile(three), Outcome::Opened);
+    EXPECT_EQ(complete.started, std::vector<std::string>{"Opening three.bt1..."});
+    EXPECT_EQ(complete.finished, 1);
+    ASSERT_EQ(complete.reports.size(), 3u);
+    const std::size_t size = ReadFile(three).size();
+    for (const auto& [done, total] : complete.reports) EXPECT_EQ(total, size);
+    EXPECT_LT(FIRST_OF(complete.reports).first, complete.reports[1].first);
+    EXPECT_EQ(LAST_OF(complete.reports).first, size);
+
+    doc.AddTest("T", NiCd, 1, 4, 1, 3.6f, 0);
+    doc.AddSample(1, 5.0);
+    prompter.answers = {Prompter::Answer::No};
+    const std::vector<std::string> names = Names();
+    const TestRun* current = doc.Current();
+    const std::vector<long> hints = view.hints;
+    const std::vector<std::string> files = recent.Entries();
+    const std::string other = Write("other.bt1", FileOf({MakeRun("X"), MakeRun("Y")}));
+    CancellingProgress cancel(2);
+    doc.SetProgress(&cancel);
+    dialogs.Choose(other);
+    EXPECT_FALSE(doc.OnFileOverlay());
+    EXPECT_EQ(cancel.reports.size(), 2u);
+    EXPECT_EQ(cancel.finished, 1);
+    EXPECT_EQ(Names(), names);
+    EXPECT_EQ(doc.Current(), current);
+    EXPECT_EQ(doc.GetTitle(), "T.bt1");
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(view.hints, hints);
+    EXPECT_EQ(recent.Entries(), files);
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Save changes to T.bt1?"});
+
+    // Open closes first (saved here), then the cancelled read adds nothing.
+    prompter.answers = {};
+    dialogs.Choose(folder.File("T.bt1"));
+    ASSERT_TRUE(doc.OnFileSave());
+    CancellingProgress cancelOpen(1);
+    doc.SetProgress(&cancelOpen);
+    dialogs.Choose(other);
+    EXPECT_FALSE(doc.OnFileOpenTest());
+    EXPECT_EQ(doc.TestCount(), 0u);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(LoadNames(folder.File("T.bt1")), names);
+    for (const std::string& entry : recent.Entries()) EXPECT_NE(entry, other);
 }
 
 TEST_F(DocTest, RecentFileThatIsDamagedKeepsTheChart) {

@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QScreen>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include "labels/PrinterLabelJob.h"
 #include "mainwnd/ChartViewWidget.h"
 #include "platform/qt/ChartImage.h"
+#include "platform/qt/QtWorkProgress.h"
 #include "tests/support/Checked.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PdfDrawing.h"
@@ -221,6 +225,72 @@ TEST_F(WindowPrint, ExportsAndCopiesTheChartAsTheWindowShowsIt) {
     frame->Action(C::kFileExportChartImage)->trigger();
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_NE(FIRST_OF(prompter.shown).text.find("chart.svg"), std::string::npos) << FIRST_OF(prompter.shown).text;
+}
+
+// Work of less than half a second shows nothing; longer work a box with
+// Cancel, which the next look at the events after a click stops.
+TEST(WorkProgress, ShowsAfterHalfASecondAndStopsAtCancel) {
+    VirtualClock clock;
+    QWidget window;
+    QtWorkProgress progress(&window, clock);
+    progress.Start("Opening packs.bt1...");
+    EXPECT_TRUE(progress.Report(10, 100));
+    clock.Advance(QtWorkProgress::kShowAfterMs - 1);
+    EXPECT_TRUE(progress.Report(20, 100));
+    EXPECT_EQ(progress.Box(), nullptr);
+    clock.Advance(1);
+    EXPECT_TRUE(progress.Report(30, 100));
+    QProgressDialog* box = progress.Box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->labelText(), "Opening packs.bt1...");
+    EXPECT_EQ(box->value(), box->maximum() * 3 / 10);
+    QPushButton* cancel = box->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    cancel->click();
+    clock.Advance(QtWorkProgress::kEventsEveryMs);
+    EXPECT_FALSE(progress.Report(40, 100));
+    EXPECT_FALSE(progress.Report(50, 100));
+    progress.Finish();
+    EXPECT_EQ(progress.Box(), nullptr);
+
+    // The next work starts afresh.
+    progress.Start("Printing packs.bt1...");
+    EXPECT_TRUE(progress.Report(1, 2));
+    EXPECT_EQ(progress.Box(), nullptr);
+}
+
+// Work that each look at the clock finds 600 ms further on.
+class SlowWorkClock : public VirtualClock {
+public:
+    std::int64_t ElapsedMs() override {
+        Advance(600);
+        return VirtualClock::ElapsedMs();
+    }
+};
+
+// A long print shows its box over the window; Cancel there cancels the job:
+// no file is left and nothing is said.
+TEST_F(WindowPrint, CancelledPrintLeavesNoFile) {
+    Open(6);
+    SlowWorkClock slow;
+    QtWorkProgress progress(frame.get(), slow);
+    frame->SetProgress(&progress);
+    bool clicked = false;
+    QTimer::singleShot(0, frame.get(), [&] {
+        if (!progress.Box()) return;
+        if (QPushButton* cancel = progress.Box()->findChild<QPushButton*>()) cancel->click();
+        clicked = true;
+    });
+    const std::string pdf = Print("cancelled.pdf");
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(progress.Box(), nullptr);
+
+    frame->SetProgress(nullptr);
+    EXPECT_NE(Info(Print("whole.pdf")).find("Pages:           2"), std::string::npos);
 }
 
 }  // namespace
