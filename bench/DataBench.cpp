@@ -101,15 +101,16 @@ void BM_LoadTestFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTestFile)->Unit(benchmark::kMillisecond);
 
-// A file of 10,000 small tests (three samples each, as a shelf of cells
-// checked briefly) loaded beside reading its bytes, in the same run:
+// A file of 10,000 (or 200,000) small tests (three samples each, as a shelf
+// of cells checked briefly) loaded beside reading its bytes, in the same run:
 // `x_read` is the load's time over the read's, which is to stay below 5.
-const std::string& SmallTestsFile() {
-    static const std::string path = [] {
+std::string SmallTestsFile(int tests) {
+    const std::string p = (BenchFolder() / ("small-tests-" + std::to_string(tests) + ".bt1")).string();
+    if (!std::filesystem::exists(p)) {
         Archive ar;
         ar.WriteInt32(TestFileReader::kDocumentSchema);
-        ar.WriteInt32(10000);
-        for (int t = 0; t < 10000; ++t) {
+        ar.WriteInt32(tests);
+        for (int t = 0; t < tests; ++t) {
             TestRun run(1700000000 + t * 600);
             run.name = "Cell " + std::to_string(t);
             run.profile.ApplyTypeDefaults();
@@ -117,11 +118,9 @@ const std::string& SmallTestsFile() {
             for (int s = 1; s <= 3; ++s) run.samples.Insert(s * 60, 1.30 - s * 0.01);
             run.Serialize(ar);
         }
-        const std::string p = (BenchFolder() / "ten-thousand-small.bt1").string();
         std::ofstream(p, std::ios::binary) << ar.Bytes();
-        return p;
-    }();
-    return path;
+    }
+    return p;
 }
 
 double SecondsToReadBytes(const std::string& path) {
@@ -136,7 +135,8 @@ double SecondsToReadBytes(const std::string& path) {
 
 void BM_LoadSmallTests(benchmark::State& state) {
     Fixture f;
-    const std::string& path = SmallTestsFile();
+    const int tests = static_cast<int>(state.range(0));
+    const std::string path = SmallTestsFile(tests);
     double loading = 0, reading = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -145,15 +145,15 @@ void BM_LoadSmallTests(benchmark::State& state) {
         benchmark::DoNotOptimize(doc->MaxAh());
         loading += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        if (doc->TestCount() != 10000) state.SkipWithError("tests");
-        static std::vector<std::unique_ptr<CDravikDoc>> kept; kept.push_back(std::move(doc));
+        if (doc->TestCount() != static_cast<std::size_t>(tests)) state.SkipWithError("tests");
+        doc.reset();
         reading += SecondsToReadBytes(path);
         state.ResumeTiming();
     }
     state.counters["x_read"] = reading > 0 ? loading / reading : 0;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
-BENCHMARK(BM_LoadSmallTests)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSmallTests)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveTestFile(benchmark::State& state) {
     Fixture f;

@@ -127,6 +127,19 @@ void Archive::ReadRaw(std::span<const std::span<char>> pieces) {
 }
 
 std::string Archive::ReadLine() {
+    // Most lines lie whole in the buffer, their end with them: made in one
+    // piece. A CR takes the byte after it along, as below.
+    if (m_nPosition < m_nEnd) {
+        const char* from = m_input.data() + m_nPosition;
+        const std::size_t buffered = m_nEnd - m_nPosition;
+        const std::size_t n = LineLength(from, buffered);
+        const std::size_t end = n < buffered ? (from[n] == '\r' ? n + 2 : n + 1) : SIZE_MAX;
+        if (end <= buffered && n <= kMaxLine) {
+            m_nPosition += end;
+            m_nConsumed += end;
+            return std::string(from, n);
+        }
+    }
     std::string line;
     for (;;) {
         if (m_nPosition == m_nEnd && !Refill()) break;

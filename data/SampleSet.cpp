@@ -6,8 +6,17 @@
 #include <utility>
 
 std::uint64_t SampleSet::NextGeneration() {
-    static std::atomic<std::uint64_t> last{0};
-    return ++last;
+    // Numbers are only compared for equality: each thread takes them from
+    // the shared count a range at a time, which a file of many tests would
+    // otherwise pay a locked add for each.
+    constexpr std::uint64_t kRange = 1024;
+    static std::atomic<std::uint64_t> taken{0};
+    thread_local std::uint64_t next = 0, end = 0;
+    if (next == end) {
+        next = taken.fetch_add(kRange, std::memory_order_relaxed) + 1;
+        end = next + kRange;
+    }
+    return next++;
 }
 
 SampleSet::SampleSet(const SampleSet& other) { *this = other; }
