@@ -1,11 +1,11 @@
 #include "app/JsonWriter.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
 #include "data/TextDecoding.h"
+#include "data/TextFormat.h"
 
 void JsonWriter::Separate() {
     if (m_bNeedComma) m_text += ',';
@@ -64,10 +64,7 @@ JsonWriter& JsonWriter::Double(double value) {
         m_text += "null";
         return *this;
     }
-    // The shortest text that reads back as the same double: 20 as 20, 0.1 as 0.1.
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_text.append(buffer, result.ptr);
+    m_text += ShortestNumber(value);
     return *this;
 }
 

@@ -482,6 +482,18 @@ void CDravikApp::TellTestEnded(const TestRun& test, const char* why) {
                                " " + why);
 }
 
+SampleExtra CDravikApp::MeasuredExtras() const {
+    SampleExtra extra;
+    extra.amps = m_dCurrent;
+    if (m_dProbeTempC < 999.0) extra.batteryC = m_dProbeTempC;
+    extra.deviceC = m_dInternalTempC;
+    return extra;
+}
+
+void CDravikApp::ShowStatus(const std::string& text) {
+    if (m_pFrame) m_pFrame->ShowStatus(text);
+}
+
 void CDravikApp::SetTestState(TestState state) {
     m_nTestState = state;
     if (m_pFrame) m_pFrame->SetRunningIcon(state == TestState::Running);

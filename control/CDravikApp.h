@@ -15,6 +15,7 @@
 #include "control/TestSettings.h"
 #include "control/WindowPlacement.h"
 #include "data/DocumentHost.h"
+#include "data/SampleExtra.h"
 
 class AnalyzerDevice;
 class CDravikDoc;
@@ -143,6 +144,9 @@ public:
     // The amp-hours the readouts show: so far while `current` runs, its
     // stopped time at its test current once it has stopped.
     double AmpHourReadout(const TestRun* current);
+    // What a logged sample keeps beside its volts: the mean current, the
+    // battery temperature when a probe is present, the analyzer's.
+    SampleExtra MeasuredExtras() const;
     // The program is ending: no test starts any more.
     void BeginExit() { m_bExiting = true; }
 
@@ -154,6 +158,7 @@ public:
     void SetTestName(const std::string& name) override;
     std::int64_t WallSeconds() override;
     void TestCompleted(const TestRun& test) override;
+    void ShowStatus(const std::string& text) override;
 
     Clock& GetClock() { return m_clock; }
     Prompter& GetPrompter() { return m_prompter; }

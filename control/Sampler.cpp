@@ -127,7 +127,7 @@ bool Sampler::OncePerSecond(std::int64_t seconds) {
     }
     if (nowMs >= a.m_nStartMs && a.m_pTestDoc && m_nFreshPolls > 0) {
         m_nFreshPolls = 0;
-        a.m_pTestDoc->AddSample(static_cast<std::int32_t>(seconds), a.m_dVoltage);
+        a.m_pTestDoc->AddSample(static_cast<std::int32_t>(seconds), a.m_dVoltage, a.MeasuredExtras());
     }
     a.m_nFanOffMs = nowMs + std::int64_t{a.m_nFanRunOn} * 1000;
     return true;

@@ -104,10 +104,10 @@ void CDravikDoc::RemoveRecordings() {
     m_unsaved.clear();
 }
 
-void CDravikDoc::AddSample(std::int32_t seconds, double volts) {
+void CDravikDoc::AddSample(std::int32_t seconds, double volts, const SampleExtra& extra) {
     TestRun* run = m_pCurrent;
     if (!run) return;
-    if (run->samples.Insert(seconds, volts)) {
+    if (run->samples.Insert(seconds, volts, extra)) {
         Include(AmpHours(seconds, run->testAmps), volts);
         FinishAhRange();
     } else {
@@ -194,11 +194,16 @@ void CDravikDoc::Serialize(Archive& ar) {
         ar.WriteInt32(TestFileReader::kDocumentSchema);
         ar.WriteInt32(static_cast<std::int32_t>(m_tests.size()));
         for (const auto& test : m_tests) test->Serialize(ar);
+        const std::string block = TestFileExtension::Block(m_tests);
+        const std::span<const char> piece(block);
+        if (!block.empty()) ar.WriteRaw(std::span<const std::span<const char>>(&piece, 1));
         return;
     }
     // The whole file is read before anything joins the set: a damaged file
     // adds nothing and leaves the tests already on the chart alone.
-    TestList loaded = TestFileReader::ReadRecords(ar, GetProgress());
+    TestFileExtension::Outcome extension = TestFileExtension::Outcome::None;
+    TestList loaded = TestFileReader::ReadRecords(ar, GetProgress(), &extension);
+    m_bExtensionDamaged = extension == TestFileExtension::Outcome::Damaged;
     m_tests.reserve(m_tests.size() + loaded.size());
     for (auto& run : loaded) {
         run->colour = PlotPalette::ForIndex(m_tests.size());
@@ -220,7 +225,10 @@ bool CDravikDoc::OnNewDocument() {
 }
 
 bool CDravikDoc::OnOpenDocument(const std::string& path) {
+    m_bExtensionDamaged = false;
     if (!DocumentBase::OnOpenDocument(path)) return false;
+    // The tests read as their records say; only their extras are gone.
+    if (m_bExtensionDamaged) m_host.ShowStatus(TestFileExtension::DamagedNews(path));
     // Tests on the chart that no file holds keep the document modified.
     if (HasUnsavedTests()) SetModifiedFlag(true);
     return true;

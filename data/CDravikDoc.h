@@ -42,7 +42,9 @@ public:
     void AddRecoveredTest(std::unique_ptr<TestRun> run, std::unique_ptr<TestRecording> recording);
     // Tests measured or recovered here that no file holds yet.
     bool HasUnsavedTests() const { return !m_unsaved.empty(); }
-    void AddSample(std::int32_t seconds, double volts);
+    // One logged second of the current test: its volts and what else the
+    // second measured.
+    void AddSample(std::int32_t seconds, double volts, const SampleExtra& extra = {});
     void RemoveTestByName(const std::string& name);
     void RecomputeRanges();
     bool IsTestRunning() const;
@@ -99,4 +101,6 @@ private:
     float m_fRawMaxAh = -1.0f;
     std::map<const TestRun*, std::unique_ptr<TestRecording>> m_recordings;
     std::set<const TestRun*> m_unsaved;
+    // The file being read had a damaged extension block.
+    bool m_bExtensionDamaged = false;
 };

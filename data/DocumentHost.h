@@ -7,7 +7,7 @@ class CDravikDoc;
 class TestRun;
 
 // What the document relies on from the application: its default folder, the
-// test state and the test-settings bar's name box.
+// test state, the test-settings bar's name box and the status bar.
 class DocumentHost {
 public:
     virtual ~DocumentHost() = default;
@@ -23,4 +23,7 @@ public:
     virtual void TestCompleted(const TestRun&) {}
     virtual void SetTestName(const std::string& name) = 0;
     virtual std::int64_t WallSeconds() = 0;
+    // News the user should see without a box, such as a file whose extra
+    // values were damaged.
+    virtual void ShowStatus(const std::string& text) = 0;
 };

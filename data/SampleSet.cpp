@@ -24,53 +24,67 @@ SampleSet::SampleSet(const SampleSet& other) { *this = other; }
 SampleSet& SampleSet::operator=(const SampleSet& other) {
     if (this == &other) return *this;
     clear();
-    for (const Sample& s : other) PushBack(s.seconds, s.volts);
+    if (other.m_bExtras) HoldExtras();
+    for (std::size_t i = 0; i < other.size(); ++i) PushBack(other[i].seconds, other[i].volts, other.Extra(i));
     return *this;
 }
 
 SampleSet::SampleSet(SampleSet&& other) noexcept
     : m_blocks(std::move(other.m_blocks)),
+      m_extras(std::move(other.m_extras)),
       m_nSize(std::exchange(other.m_nSize, 0)),
-      m_nCapacity(std::exchange(other.m_nCapacity, 0)) {
-    other.Changed();
+      m_nCapacity(std::exchange(other.m_nCapacity, 0)),
+      m_bExtras(std::exchange(other.m_bExtras, false)) {
+    other.clear();
 }
 
 SampleSet& SampleSet::operator=(SampleSet&& other) noexcept {
     if (this == &other) return *this;
     m_blocks = std::move(other.m_blocks);
+    m_extras = std::move(other.m_extras);
     m_nSize = std::exchange(other.m_nSize, 0);
     m_nCapacity = std::exchange(other.m_nCapacity, 0);
-    other.m_blocks.clear();
+    m_bExtras = std::exchange(other.m_bExtras, false);
+    other.clear();
     Changed();
-    other.Changed();
     return *this;
 }
 
 void SampleSet::Reserve(std::size_t count) {
-    if (count <= m_nCapacity) return;
-    if (m_nCapacity < kBlockSamples) {
-        // The first block doubles, or takes what is asked at once.
-        const std::size_t first = std::min(kBlockSamples, std::max(count, 2 * m_nCapacity));
-        auto grown = std::make_unique_for_overwrite<Sample[]>(first);
-        if (m_nSize > 0) std::copy_n(m_blocks.front().get(), m_nSize, grown.get());
-        if (m_blocks.empty()) m_blocks.push_back(std::move(grown));
-        else m_blocks.front() = std::move(grown);
-        m_nCapacity = first;
+    if (count > m_nCapacity) {
+        if (m_nCapacity < kBlockSamples) {
+            // The first block doubles, or takes what is asked at once.
+            const std::size_t first = std::min(kBlockSamples, std::max(count, 2 * m_nCapacity));
+            auto grown = std::make_unique_for_overwrite<Sample[]>(first);
+            if (m_nSize > 0) std::copy_n(m_blocks.front().get(), m_nSize, grown.get());
+            if (m_blocks.empty()) m_blocks.push_back(std::move(grown));
+            else m_blocks.front() = std::move(grown);
+            m_nCapacity = first;
+        }
+        while (m_nCapacity < count) {
+            m_blocks.push_back(std::make_unique_for_overwrite<Sample[]>(kBlockSamples));
+            m_nCapacity += kBlockSamples;
+        }
     }
-    while (m_nCapacity < count) {
-        m_blocks.push_back(std::make_unique_for_overwrite<Sample[]>(kBlockSamples));
-        m_nCapacity += kBlockSamples;
-    }
+    if (m_bExtras) HoldExtras();
 }
 
-void SampleSet::PushBack(std::int32_t seconds, double volts) {
+// Extras lie in whole blocks whatever the size of the first block of samples.
+void SampleSet::HoldExtras() {
+    m_bExtras = true;
+    while (m_extras.size() < m_blocks.size()) m_extras.push_back(std::make_unique<SampleExtra[]>(kBlockSamples));
+}
+
+void SampleSet::PushBack(std::int32_t seconds, double volts, const SampleExtra& extra) {
     if (m_nSize == m_nCapacity) Reserve(std::max(m_nSize + 1, kFirstBlockSamples));
+    if (m_bExtras) ExtraAt(m_nSize) = extra;
     At(m_nSize++) = Sample{seconds, volts};
 }
 
-bool SampleSet::Insert(std::int32_t seconds, double volts) {
+bool SampleSet::Insert(std::int32_t seconds, double volts, const SampleExtra& extra) {
+    if (!m_bExtras && !extra.Empty()) HoldExtras();
     if (m_nSize == 0 || seconds > back().seconds) {
-        PushBack(seconds, volts);
+        PushBack(seconds, volts, extra);
         return true;
     }
     const auto it = std::lower_bound(begin(), end(), seconds,
@@ -79,12 +93,24 @@ bool SampleSet::Insert(std::int32_t seconds, double volts) {
     Changed();
     if (At(at).seconds == seconds) {
         At(at).volts = volts;
+        if (m_bExtras) ExtraAt(at) = extra;
         return false;
     }
-    PushBack(0, 0.0);
-    for (std::size_t i = m_nSize - 1; i > at; --i) At(i) = At(i - 1);
+    PushBack(0, 0.0, {});
+    for (std::size_t i = m_nSize - 1; i > at; --i) {
+        At(i) = At(i - 1);
+        if (m_bExtras) ExtraAt(i) = ExtraAt(i - 1);
+    }
     At(at) = Sample{seconds, volts};
+    if (m_bExtras) ExtraAt(at) = extra;
     return true;
+}
+
+void SampleSet::SetExtra(std::size_t i, const SampleExtra& extra) {
+    if (!m_bExtras && extra.Empty()) return;
+    if (!m_bExtras) HoldExtras();
+    ExtraAt(i) = extra;
+    Changed();  // the current of a sample already counted
 }
 
 void SampleSet::Normalize() {
@@ -98,14 +124,18 @@ void SampleSet::Normalize() {
     });
     if (ordered) return;
     Changed();
-    std::vector<Sample> all(begin(), end());
+    std::vector<std::pair<Sample, SampleExtra>> all;
+    all.reserve(m_nSize);
+    for (std::size_t i = 0; i < m_nSize; ++i) all.emplace_back((*this)[i], Extra(i));
     std::stable_sort(all.begin(), all.end(),
-                     [](const Sample& a, const Sample& b) { return a.seconds < b.seconds; });
+                     [](const auto& a, const auto& b) { return a.first.seconds < b.first.seconds; });
+    const bool extras = m_bExtras;
     clear();
+    if (extras) HoldExtras();
     for (std::size_t i = 0; i < all.size(); ++i) {
         // Of a run of equal keys the last one read wins.
-        if (i + 1 < all.size() && all[i + 1].seconds == all[i].seconds) continue;
-        PushBack(all[i].seconds, all[i].volts);
+        if (i + 1 < all.size() && all[i + 1].first.seconds == all[i].first.seconds) continue;
+        PushBack(all[i].first.seconds, all[i].first.volts, all[i].second);
     }
 }
 
@@ -119,11 +149,15 @@ std::vector<std::span<const char>> SampleSet::Runs() const {
 
 void SampleSet::clear() {
     m_blocks.clear();
+    m_extras.clear();
     m_nSize = 0;
     m_nCapacity = 0;
+    m_bExtras = false;
     Changed();
 }
 
 std::size_t SampleSet::MemoryBytes() const {
-    return m_nCapacity * sizeof(Sample) + m_blocks.size() * sizeof(std::unique_ptr<Sample[]>) + sizeof(*this);
+    return m_nCapacity * sizeof(Sample) + m_blocks.size() * sizeof(std::unique_ptr<Sample[]>) +
+           m_extras.size() * (kBlockSamples * sizeof(SampleExtra) + sizeof(std::unique_ptr<SampleExtra[]>)) +
+           sizeof(*this);
 }

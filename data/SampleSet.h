@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "data/Sample.h"
+#include "data/SampleExtra.h"
 
 // The samples of a test with the semantics of an ordered map from seconds to
 // volts: ascending unique keys, a repeated key replaces the voltage. Stored in
 // fixed blocks, so that appending in order costs the same whatever the size
 // and a sample costs its 12 bytes plus at most one partly filled block. The
 // first block grows to its full size as it fills: a set of a few samples
-// holds room for a few.
+// holds room for a few. What a sample measured beside its volts
+// (SampleExtra) lies in blocks of its own beside them, made once the first
+// sample brings some: a test without any costs nothing more.
 class SampleSet {
 public:
     static constexpr std::size_t kBlockSamples = 1024;
@@ -54,6 +57,7 @@ public:
     SampleSet() = default;
     SampleSet(const SampleSet& other);
     SampleSet& operator=(const SampleSet& other);
+    // A set moved from is empty.
     SampleSet(SampleSet&& other) noexcept;
     SampleSet& operator=(SampleSet&& other) noexcept;
 
@@ -65,8 +69,16 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, m_nSize}; }
 
-    // Stores volts under seconds; false when an existing key was replaced.
-    bool Insert(std::int32_t seconds, double volts);
+    // Stores volts, and what else the second measured, under seconds; false
+    // when an existing key was replaced (extras and all).
+    bool Insert(std::int32_t seconds, double volts, const SampleExtra& extra = {});
+    // Whether samples carry extras at all.
+    bool HasExtras() const { return m_bExtras; }
+    // The extras of sample i: all absent when it has none.
+    SampleExtra Extra(std::size_t i) const {
+        return m_bExtras ? m_extras[i / kBlockSamples][i % kBlockSamples] : SampleExtra{};
+    }
+    void SetExtra(std::size_t i, const SampleExtra& extra);
     // Appends `count` samples that fill(pieces) writes into place, packed,
     // without looking at their order; Normalize() restores it. When fill
     // throws, nothing is appended.
@@ -91,7 +103,7 @@ public:
         m_nSize += count;
         Changed();
     }
-    // Sorts by seconds, a later entry of a repeated key winning.
+    // Sorts by seconds, a later entry of a repeated key winning (with its extras).
     void Normalize();
     void clear();
 
@@ -115,15 +127,20 @@ public:
 
 private:
     Sample& At(std::size_t i) { return m_blocks[i / kBlockSamples][i % kBlockSamples]; }
-    void PushBack(std::int32_t seconds, double volts);
+    SampleExtra& ExtraAt(std::size_t i) { return m_extras[i / kBlockSamples][i % kBlockSamples]; }
+    void PushBack(std::int32_t seconds, double volts, const SampleExtra& extra);
     // Room for `count` samples: the first block grown (its samples moved),
-    // then whole blocks.
+    // then whole blocks; the extras' blocks follow.
     void Reserve(std::size_t count);
     void Changed() { m_nGeneration = NextGeneration(); }
     static std::uint64_t NextGeneration();
+    // From now on every sample has a place for its extras.
+    void HoldExtras();
 
     std::vector<std::unique_ptr<Sample[]>> m_blocks;
+    std::vector<std::unique_ptr<SampleExtra[]>> m_extras;  // empty or one per block
     std::size_t m_nSize = 0;
     std::size_t m_nCapacity = 0;
     std::uint64_t m_nGeneration = NextGeneration();
+    bool m_bExtras = false;
 };

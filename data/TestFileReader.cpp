@@ -20,7 +20,8 @@ std::int32_t TestFileReader::ReadHeader(Archive& ar) {
     return ar.ReadInt32();
 }
 
-std::vector<std::unique_ptr<TestRun>> TestFileReader::ReadRecords(Archive& ar, WorkProgress* progress) {
+std::vector<std::unique_ptr<TestRun>> TestFileReader::ReadRecords(Archive& ar, WorkProgress* progress,
+                                                                 TestFileExtension::Outcome* extension) {
     const std::size_t total = ar.Remaining();
     const std::int32_t count = ReadHeader(ar);
     std::vector<std::unique_ptr<TestRun>> runs;
@@ -33,6 +34,8 @@ std::vector<std::unique_ptr<TestRun>> TestFileReader::ReadRecords(Archive& ar, W
         runs.push_back(std::move(run));
         if (progress && !progress->Report(total - ar.Remaining(), total)) throw WorkProgress::Cancelled{};
     }
+    const TestFileExtension::Outcome outcome = TestFileExtension::Read(ar, runs);
+    if (extension) *extension = outcome;
     return runs;
 }
 

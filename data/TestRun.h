@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "data/BatteryProfile.h"
@@ -10,7 +11,9 @@
 class Archive;
 
 // One discharge test of one battery: what was tested, how, and the logged
-// samples. Amp-hours are never stored: seconds / 3600 x testAmps.
+// samples. Amp-hours are never stored: seconds / 3600 x testAmps. What a test
+// measured beyond its test record (the samples' extras, the internal
+// resistance) goes in the test file's extension block.
 class TestRun {
 public:
     explicit TestRun(std::int32_t startTime = static_cast<std::int32_t>(std::time(nullptr)));
@@ -55,4 +58,6 @@ public:
     std::int32_t penWidth;
     std::uint32_t colour;
     SampleSet samples;
+    // Ohms, when it was measured.
+    std::optional<double> internalResistance;
 };

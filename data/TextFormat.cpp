@@ -1,5 +1,7 @@
 #include "data/TextFormat.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cctype>
 #include <cstdio>
@@ -60,6 +62,13 @@ std::string FormatLocalTime(std::int64_t t, const char* format) {
     char buffer[256];
     const std::size_t n = std::strftime(buffer, sizeof buffer, format, &tm);
     return std::string(buffer, n);
+}
+
+std::string ShortestNumber(double value) {
+    if (!std::isfinite(value)) return {};
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }
 
 std::string FormatDuration(std::int64_t seconds) {

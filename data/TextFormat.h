@@ -21,6 +21,10 @@ LocalTime ToLocalTime(std::int64_t t);
 // strftime of the local time.
 std::string FormatLocalTime(std::int64_t t, const char* format);
 
+// The shortest text that reads back as the same double: 20 as "20", 0.1 as
+// "0.1"; always with a period. Empty for a value that is not finite.
+std::string ShortestNumber(double value);
+
 // A duration as h:mm:ss, such as "12:03:09".
 std::string FormatDuration(std::int64_t seconds);
 

@@ -102,6 +102,35 @@ TEST_F(ControlTest, WithoutAProbeTheBatteryLimitIsIgnored) {
     EXPECT_TRUE(Running());
 }
 
+// Each logged second keeps the current and temperatures the readouts show
+// with it; once the probe is out, the battery temperature is absent, not 0.
+TEST_F(ControlTest, SamplesKeepTheMeasuredCurrentAndTemperatures) {
+    sim->HoldBatteryTemp(31.0);
+    Connect();
+    ASSERT_TRUE(Start());
+    std::size_t checked = 0;
+    const auto tickAndCheck = [&](int seconds, bool probe) {
+        for (int t = 0; t < seconds * 10; ++t) {
+            const std::size_t before = Keys().size();
+            Tick();
+            if (Keys().size() == before) continue;
+            const SampleExtra extra = doc->Current()->samples.Extra(Keys().size() - 1);
+            EXPECT_EQ(extra.amps, app->m_dCurrent);
+            EXPECT_EQ(extra.deviceC, app->m_dInternalTempC);
+            if (probe) EXPECT_EQ(extra.batteryC, app->m_dProbeTempC);
+            else EXPECT_TRUE(std::isnan(extra.batteryC)) << extra.batteryC;
+            ++checked;
+        }
+    };
+    tickAndCheck(20, true);
+    EXPECT_NEAR(doc->Current()->samples.Extra(10).amps, 1.0, 0.05);
+    EXPECT_NEAR(doc->Current()->samples.Extra(10).batteryC, 31.0, 1.0);
+    sim->SetProbeConnected(false);
+    Tick(30);  // the probe's two-second average lets go of the last readings
+    tickAndCheck(5, false);
+    EXPECT_GT(checked, 18u);
+}
+
 class RegulationTest : public ControlTest {
 protected:
     RegulationTest() {

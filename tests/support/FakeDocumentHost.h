@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "data/DocumentHost.h"
 
 // The application side of a document under test.
@@ -11,6 +14,7 @@ public:
     int stops = 0;
     std::string testName = "unset";
     std::int64_t now = 1000000000;
+    std::vector<std::string> statusNews;
 
     std::string GetDefaultFolder() const override { return folder; }
     void SetDefaultFolder(const std::string& f) override { folder = f; }
@@ -23,4 +27,5 @@ public:
     }
     void SetTestName(const std::string& name) override { testName = name; }
     std::int64_t WallSeconds() override { return now; }
+    void ShowStatus(const std::string& text) override { statusNews.push_back(text); }
 };
