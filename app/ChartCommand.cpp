@@ -64,7 +64,7 @@ int ChartCommand::Run(int argc, char** argv) {
         return args.UsageError("--size needs WxH, each a whole number from 50 to 20000");
 
     GuiContext gui(argv[0]);
-    StandaloneDocumentHost host;
+    StandaloneDocumentHost host(".", ConsolePrompter::StatusNews("dravik-cli chart"));
     ConsolePrompter prompter("dravik-cli chart");
     NoFileDialogs dialogs;
     CDravikDoc doc(host, prompter, dialogs, nullptr);

@@ -28,3 +28,9 @@ Prompter::Answer ConsolePrompter::Show(const std::string& text, Icon icon, Butto
     }
     return Answer::Cancel;
 }
+
+std::function<void(const std::string&)> ConsolePrompter::StatusNews(const std::string& program) {
+    return [name = program.substr(0, program.find(' '))](const std::string& text) {
+        std::cerr << name << ": " << text << std::endl;
+    };
+}

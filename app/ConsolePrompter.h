@@ -23,6 +23,10 @@ public:
     // "dravik-cli: FILE: text", or "dravik-cli: text" when the text begins
     // with the file's name already ("dravik-cli: x.bt1 was not found.").
     static std::string AboutFile(const std::string& program, const std::string& file, const std::string& text);
+    // What the window says in its status bar, said on standard error after
+    // the program's name: news about a file begins with the file's name, so
+    // it reads "dravik-cli: FILE: text" (for a document's host).
+    static std::function<void(const std::string&)> StatusNews(const std::string& program);
 
 private:
     std::string m_strProgram;

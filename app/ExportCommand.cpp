@@ -19,7 +19,7 @@ int ExportCommand::Run(int argc, char** argv) {
     const bool csv = ArgumentParser::HasExtension(out, ".csv");
     if (args.Positional().empty()) return args.UsageError("no test file given");
     if (!csv && !ArgumentParser::HasExtension(out, ".txt")) return args.UsageError("-o must name a .csv or .txt file");
-    StandaloneDocumentHost host;
+    StandaloneDocumentHost host(".", ConsolePrompter::StatusNews("dravik-cli export"));
     ConsolePrompter prompter("dravik-cli export");
     NoFileDialogs dialogs;
     CDravikDoc doc(host, prompter, dialogs, nullptr);

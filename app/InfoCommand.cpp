@@ -28,16 +28,20 @@ int InfoCommand::Run(int argc, char** argv) {
         return 1;
     }
     std::vector<std::unique_ptr<TestRun>> runs;
+    TestFileExtension::Outcome extension = TestFileExtension::Outcome::None;
     try {
         // An empty file holds no tests, as the document reads it.
         if (size > 0) {
             Archive ar = Archive::FromFile(file.Get(), size);
-            runs = TestFileReader::ReadRecords(ar);
+            runs = TestFileReader::ReadRecords(ar, &extension);
         }
     } catch (const ArchiveException&) {
         std::cerr << ConsolePrompter::AboutFile("dravik-cli", path, FrameworkMessages::kInvalidFormat) << "\n";
         return 1;
     }
+    // The tests are as their records say: news, not a failure.
+    if (extension == TestFileExtension::Outcome::Damaged)
+        ConsolePrompter::StatusNews("dravik-cli info")(TestFileExtension::DamagedNews(path));
 
     std::cout << Json(runs) << std::endl;
     return 0;
@@ -69,7 +73,19 @@ std::string InfoCommand::Json(const std::vector<std::unique_ptr<TestRun>>& runs)
             .EndObject()
             .Key("samples").BeginArray();
         for (const Sample& s : run->samples) json.BeginArray().Int(s.seconds).Double(s.volts).EndArray();
-        json.EndArray().EndObject();
+        json.EndArray();
+        // What the extension block adds: beside each sample its current and
+        // temperatures (null where none was measured), and the test's
+        // internal resistance.
+        json.Key("sampleExtras").BeginArray();
+        for (std::size_t i = 0; i < run->samples.size(); ++i) {
+            const SampleExtra extra = run->samples.Extra(i);
+            json.BeginArray().Double(extra.amps).Double(extra.batteryC).Double(extra.deviceC).EndArray();
+        }
+        json.EndArray().Key("internalResistance");
+        if (run->internalResistance) json.Double(*run->internalResistance);
+        else json.Null();
+        json.EndObject();
     }
     json.EndArray().EndObject();
     return json.Text();

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -111,6 +113,20 @@ double BatteryModel::OpenCircuitVolts() const {
 
 double BatteryModel::ResistanceOhms() const {
     return ChemistryOf(m_nType).ohmAh / m_dCapacityAh * m_nCells;
+}
+
+// An AA-sized cell of 2 Ah in still air; other sizes scale with their
+// surface (size^(2/3)) and their mass (size).
+constexpr double kCellAh = 2.0;
+constexpr double kCellKPerW = 45.0;
+constexpr double kCellTauSeconds = 1100.0;
+
+double BatteryModel::ThermalResistanceKPerW() const {
+    return kCellKPerW * std::pow(kCellAh / (m_nCells * m_dCapacityAh), 2.0 / 3.0);
+}
+
+double BatteryModel::ThermalTimeConstantSeconds() const {
+    return kCellTauSeconds * std::cbrt(m_nCells * m_dCapacityAh / kCellAh);
 }
 
 double BatteryModel::DeliverableAmps(double amps) const {

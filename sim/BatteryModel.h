@@ -3,7 +3,8 @@
 #include <string>
 
 // A battery under discharge: open-circuit voltage against state of charge per
-// chemistry (plateau and end knee), internal resistance and rated capacity.
+// chemistry (plateau and end knee), internal resistance, rated capacity, and
+// how it warms from the heat its resistance makes.
 class BatteryModel {
 public:
     // Chemistry values follow the program's battery type numbers (0 to 7).
@@ -22,6 +23,10 @@ public:
     double StateOfCharge() const { return 1.0 - m_dDrawnAh / m_dCapacityAh; }
     double OpenCircuitVolts() const;
     double ResistanceOhms() const;
+    // Kelvin above the ambient per watt of heat, once it has settled, and
+    // how fast it settles: a bigger battery warms less and more slowly.
+    double ThermalResistanceKPerW() const;
+    double ThermalTimeConstantSeconds() const;
 
     // The current the battery can deliver when the load asks for `amps`.
     double DeliverableAmps(double amps) const;

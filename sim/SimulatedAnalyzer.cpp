@@ -13,10 +13,8 @@ namespace R = DeviceProtocol::Report;
 namespace {
 
 constexpr double kInternalTauSeconds = 120.0;
-constexpr double kBatteryTauSeconds = 600.0;
 constexpr double kKelvinPerWattFanOff = 0.6;
 constexpr double kKelvinPerWattFanOn = 0.2;
-constexpr double kBatteryKelvinPerWatt = 1.5;
 
 std::uint16_t AdcWord(double count) {
     const double clamped = std::clamp(std::floor(count + 0.5), 0.0, 1023.0);
@@ -103,8 +101,9 @@ void SimulatedAnalyzer::Advance() {
         m_options.ambientC + 3.0 + volts * amps * (fan ? kKelvinPerWattFanOn : kKelvinPerWattFanOff);
     m_dInternalTempC += (internalTarget - m_dInternalTempC) * (1.0 - std::exp(-seconds / kInternalTauSeconds));
     const double batteryTarget =
-        m_options.ambientC + amps * amps * m_battery.ResistanceOhms() * kBatteryKelvinPerWatt;
-    m_dBatteryTempC += (batteryTarget - m_dBatteryTempC) * (1.0 - std::exp(-seconds / kBatteryTauSeconds));
+        m_options.ambientC + amps * amps * m_battery.ResistanceOhms() * m_battery.ThermalResistanceKPerW();
+    m_dBatteryTempC += (batteryTarget - m_dBatteryTempC) *
+                       (1.0 - std::exp(-seconds / m_battery.ThermalTimeConstantSeconds()));
 }
 
 void SimulatedAnalyzer::Write(const std::uint8_t* frame, std::size_t size) {

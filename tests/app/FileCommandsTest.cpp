@@ -55,6 +55,39 @@ TEST_F(FileCommands, InfoPrintsEveryField) {
     EXPECT_EQ(p["peakCurrent"].toDouble(), 20.0);
     EXPECT_EQ(p["cutoffPerCell"].toDouble(), 0.9);
     EXPECT_EQ(t["samples"].toArray(), (QJsonArray{QJsonArray{0, 5.2}, QJsonArray{60, 5.1}}));
+    EXPECT_EQ(t["sampleExtras"].toArray(),
+              (QJsonArray{QJsonArray{QJsonValue(), QJsonValue(), QJsonValue()},
+                          QJsonArray{QJsonValue(), QJsonValue(), QJsonValue()}}));
+    EXPECT_TRUE(t["internalResistance"].isNull());
+}
+
+// The extension block's values beside the samples, null where a sample has
+// none; the fields of the records unchanged.
+TEST_F(FileCommands, InfoAddsTheExtensionValues) {
+    TestRun run = DescribedRun("T1", {{1, 5.2}, {2, 5.1}});
+    run.samples.SetExtra(0, {1.25, 21.5, 30.0});
+    run.samples.SetExtra(1, {1.5, SampleExtra::kAbsent, 30.5});
+    run.internalResistance = 0.042;
+    const auto result = ChildProcess::Run({DRAVIK_CLI_PATH, "info", Write("t.bt1", SavedFileOf({run}))});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const QJsonObject t =
+        QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).object()["tests"].toArray()[0].toObject();
+    EXPECT_EQ(t["samples"].toArray(), (QJsonArray{QJsonArray{1, 5.2}, QJsonArray{2, 5.1}}));
+    EXPECT_EQ(t["sampleExtras"].toArray(),
+              (QJsonArray{QJsonArray{1.25, 21.5, 30.0}, QJsonArray{1.5, QJsonValue(), 30.5}}));
+    EXPECT_EQ(t["internalResistance"].toDouble(), 0.042);
+
+    // A damaged block is news on stderr; the records' tests are all there.
+    std::string damaged = SavedFileOf({run});
+    damaged.back() ^= 1;
+    const std::string path = Write("d.bt1", damaged);
+    const auto read = ChildProcess::Run({DRAVIK_CLI_PATH, "info", path});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.err, "dravik-cli info: " + TestFileExtension::DamagedNews(path) + "\n");
+    const QJsonObject d =
+        QJsonDocument::fromJson(QByteArray::fromStdString(read.out)).object()["tests"].toArray()[0].toObject();
+    EXPECT_EQ(d["samples"].toArray(), (QJsonArray{QJsonArray{1, 5.2}, QJsonArray{2, 5.1}}));
+    EXPECT_TRUE(d["internalResistance"].isNull());
 }
 
 // Test Amps and the capacity are kept in single precision: they read as

@@ -183,6 +183,31 @@ TEST_F(SimTest, InternalTemperatureRisesWithPowerAndFallsWithTheFan) {
     EXPECT_LT(d.GetInternalTempC(), hot - 20);
 }
 
+// The heat of the battery's resistance warms it as much as a cell of its
+// size would (some kelvin at 1C), read through the probe like a real one.
+TEST_F(SimTest, BatteryWarmsUnderLoadThroughTheProbe) {
+    SimulatedAnalyzer::Options options;
+    options.battery = BatteryModel(2, 4, 2.0);  // 4 NiMH cells, 2 Ah
+    Make(options);
+    AnalyzerDevice& d = Open();
+    const auto probeC = [&] {
+        double f = 0, c = 0;
+        EXPECT_TRUE(ProbeCountToTemp(d.GetProbeCount(), f, c));
+        return c;
+    };
+    Run(1);
+    const double start = probeC();
+    EXPECT_NEAR(start, options.ambientC, 1.0);
+    ASSERT_TRUE(d.SetCurrentAmps(2.0f));
+    Run(3000);
+    const double warm = probeC();
+    EXPECT_GT(warm, start + 2.0);
+    EXPECT_LT(warm, start + 6.0);
+    ASSERT_TRUE(d.SetCurrentDac(0));
+    Run(3000);
+    EXPECT_LT(probeC(), warm - 1.5);
+}
+
 struct FaultCase {
     const char* name;
     const char* faults;
