@@ -3,13 +3,9 @@
 #include <iostream>
 
 #include "app/ArgumentParser.h"
-#include "app/ConsolePrompter.h"
 #include "app/JsonWriter.h"
 #include "app/ProgramOptions.h"
-#include "data/Archive.h"
-#include "data/BinaryFile.h"
-#include "data/FrameworkMessages.h"
-#include "data/TestFileReader.h"
+#include "app/TestFileInput.h"
 
 int InfoCommand::Run(int argc, char** argv) {
     ArgumentParser args(*ProgramOptions::CliCommand("info"));
@@ -17,32 +13,10 @@ int InfoCommand::Run(int argc, char** argv) {
     if (!args.Parse(argc, argv, 2, error)) return args.UsageError(error);
     if (args.Answered()) return 0;
     if (args.Positional().size() != 1) return args.UsageError("one test file expected");
-    const std::string& path = args.Positional().front();
-    std::size_t size = 0;
-    int fileError = 0;
-    const UniqueFd file = BinaryFile::OpenForReading(path, size, fileError);
-    if (!file.IsOpen()) {
-        std::cerr << ConsolePrompter::AboutFile(
-                         "dravik-cli", path, BinaryFile::ErrorMessage(fileError, path, FrameworkMessages::kFailedToOpen, false))
-                  << "\n";
-        return 1;
-    }
+    std::vector<TestFileInput::Test> tests;
+    if (!TestFileInput::Read("dravik-cli info", args.Positional(), tests)) return 1;
     std::vector<std::unique_ptr<TestRun>> runs;
-    TestFileExtension::Outcome extension = TestFileExtension::Outcome::None;
-    try {
-        // An empty file holds no tests, as the document reads it.
-        if (size > 0) {
-            Archive ar = Archive::FromFile(file.Get(), size);
-            runs = TestFileReader::ReadRecords(ar, &extension);
-        }
-    } catch (const ArchiveException&) {
-        std::cerr << ConsolePrompter::AboutFile("dravik-cli", path, FrameworkMessages::kInvalidFormat) << "\n";
-        return 1;
-    }
-    // The tests are as their records say: news, not a failure.
-    if (extension == TestFileExtension::Outcome::Damaged)
-        ConsolePrompter::StatusNews("dravik-cli info")(TestFileExtension::DamagedNews(path));
-
+    for (auto& test : tests) runs.push_back(std::move(test.run));
     std::cout << Json(runs) << std::endl;
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "data/TextDecoding.h"
+
 namespace {
 
 void AppendV(std::string& out, const char* format, va_list args) {
@@ -69,6 +71,19 @@ std::string ShortestNumber(double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+std::string CsvField(const std::string& text) {
+    const std::string utf8 = TextDecoding::ToUtf8(text);
+    const bool quoted = utf8.find_first_of(",\"\r\n") != std::string::npos ||
+                        (!utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' '));
+    if (!quoted) return utf8;
+    std::string out = "\"";
+    for (const char c : utf8) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + '"';
 }
 
 std::string FormatDuration(std::int64_t seconds) {

@@ -25,6 +25,11 @@ std::string FormatLocalTime(std::int64_t t, const char* format);
 // "0.1"; always with a period. Empty for a value that is not finite.
 std::string ShortestNumber(double value);
 
+// A field of a CSV file for other tools: the text as UTF-8 (TextDecoding),
+// between double quotes, its own doubled, when it holds a comma, a double
+// quote, a line break or blanks at either end.
+std::string CsvField(const std::string& text);
+
 // A duration as h:mm:ss, such as "12:03:09".
 std::string FormatDuration(std::int64_t seconds);
 
