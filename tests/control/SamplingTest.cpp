@@ -7,6 +7,8 @@
 #include "device/Conversions.h"
 #include "device/DeviceProtocol.h"
 #include "tests/support/Checked.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunFiles.h"
 
 namespace {
 
@@ -129,6 +131,20 @@ TEST_F(ControlTest, SamplesKeepTheMeasuredCurrentAndTemperatures) {
     Tick(30);  // the probe's two-second average lets go of the last readings
     tickAndCheck(5, false);
     EXPECT_GT(checked, 18u);
+}
+
+// The application hands the document's news to the window's status bar.
+TEST_F(ControlTest, ADamagedExtensionBlockIsStatusNews) {
+    TestRun run = MakeRun("Cell", {{1, 5.0}});
+    run.internalResistance = 0.1;
+    std::string bytes = SavedFileOf({run});
+    bytes.back() ^= 1;
+    const std::string path = folder.File("damaged.bt1");
+    WriteFile(path, bytes);
+    ASSERT_EQ(doc->OpenDocumentFile(path), DocumentBase::OpenOutcome::Opened);
+    EXPECT_EQ(doc->TestCount(), 1u);
+    EXPECT_EQ(frame->statusNews, std::vector<std::string>{TestFileExtension::DamagedNews(path)});
+    EXPECT_TRUE(prompter.shown.empty());
 }
 
 class RegulationTest : public ControlTest {
