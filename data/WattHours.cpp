@@ -4,16 +4,21 @@
 
 #include "data/TestRun.h"
 
-double WattHours::Amps(const TestRun& run, std::size_t) { return run.testAmps; }
+double WattHours::Amps(const TestRun& run, std::size_t i) {
+    const double measured = run.samples.Extra(i).amps;
+    return SampleExtra::Has(measured) ? measured : run.testAmps;
+}
+
+double WattHours::Seconds(const TestRun& run, std::size_t i) {
+    const double since = i == 0 ? 0.0 : static_cast<double>(run.samples[i - 1].seconds);
+    return std::max(0.0, run.samples[i].seconds - since);
+}
 
 double WattHours::OfSample(const TestRun& run, std::size_t i) {
-    const Sample& s = run.samples[i];
-    const double since = i == 0 ? 0.0 : static_cast<double>(run.samples[i - 1].seconds);
-    const double seconds = std::max(0.0, s.seconds - since);
     // Below 0 V a reading is the analyzer's mark for a range it could not
     // measure in, not a voltage: it adds nothing (and the sum never falls).
-    const double volts = std::max(0.0, double{s.volts});
-    return volts * Amps(run, i) * seconds / 3600;
+    const double volts = std::max(0.0, double{run.samples[i].volts});
+    return volts * Amps(run, i) * Seconds(run, i) / 3600;
 }
 
 double WattHours::Total(const TestRun& run) {

@@ -7,7 +7,9 @@
 class TestRun;
 
 // The energy a test took from its battery, in watt-hours: the sum over its
-// samples of volts x amps x the seconds since the sample before, / 3600.
+// samples of volts x amps x the seconds since the sample before, / 3600; the
+// amps are the current the sample measured where the test kept it, else the
+// test amps.
 // The first sample counts from the test's elapsed 0, so a test logged from
 // 5 s on counts those first 5 s at its first voltage, as its amp-hours do.
 // Every watt-hour figure of the program comes from here: the chart's readout
@@ -16,6 +18,9 @@ class WattHours {
 public:
     // Sample i's part: its volts x the amps x the seconds since sample i - 1.
     static double OfSample(const TestRun& run, std::size_t i);
+    // The amps and the seconds sample i stands for, as its part weighs them.
+    static double Amps(const TestRun& run, std::size_t i);
+    static double Seconds(const TestRun& run, std::size_t i);
     // The whole test.
     static double Total(const TestRun& run);
 
@@ -29,9 +34,6 @@ public:
     std::size_t Size() const { return m_sums.size(); }
 
 private:
-    // The amps of sample i: the test amps, the one current of the whole test.
-    static double Amps(const TestRun& run, std::size_t i);
-
     const TestRun* m_pRun = nullptr;
     std::uint64_t m_nGeneration = 0;
     double m_dTestAmps = 0;
