@@ -12,7 +12,9 @@
 #include "app/ProgramOptions.h"
 #include "app/RecoverCommand.h"
 #include "app/RunCommand.h"
+#include "app/SamplesCommand.h"
 #include "app/StandardOutput.h"
+#include "app/SummaryCommand.h"
 
 namespace {
 
@@ -26,6 +28,10 @@ int Dispatch(int argc, char** argv) {
     if (command == "list") return ListCommand::Run(argc, argv);
     if (command == "monitor") return MonitorCommand::Run(argc, argv);
     if (command == "info") return InfoCommand::Run(argc, argv);
+    if (command == "summary") return SummaryCommand::Run(argc, argv);
+    if (command == "samples") return SamplesCommand::Run(argc, argv);
+    if (command == "summary") return SummaryCommand::Run(argc, argv);
+    if (command == "samples") return SamplesCommand::Run(argc, argv);
     if (command == "export") return ExportCommand::Run(argc, argv);
     if (command == "run") return RunCommand::Run(argc, argv);
     if (command == "chart") return ChartCommand::Run(argc, argv);

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <filesystem>
+
 #include "data/recording/RecordingReader.h"
 #include "data/recording/TestRecording.h"
 #include "tests/support/ChildProcess.h"
@@ -198,6 +200,110 @@ TEST_F(FileCommands, RecoverKeepsDamagedRecordings) {
     EXPECT_EQ(ReadFile(RecordingReader::SetAsidePath(path)), bytes);
     const auto after = ChildProcess::Run({DRAVIK_CLI_PATH, "recover"}, env);
     EXPECT_NE(after.out.find("\"setAside\":true"), std::string::npos) << after.out;
+}
+
+// The hand-computed table of two tests, read back from summary's JSON and
+// CSV and from samples' CSV with Python's own json and csv modules. Cell A
+// kept its current, temperatures and resistance; Cell B only its volts.
+TEST_F(FileCommands, SummaryAndSamplesReadBackInPython) {
+    TestRun a = MakeRun("Zelle \xE4", {{1, 12.0}, {2, 11.0}, {4, 10.0}}, 2.0);  // Windows-1252 bytes
+    a.profile.capacityAh = 2.0;
+    a.samples.SetExtra(0, {2.1, 20.0, 30.0});
+    a.samples.SetExtra(1, {1.9, SampleExtra::kAbsent, 31.0});
+    a.samples.SetExtra(2, {2.0, 25.0, 32.0});
+    a.internalResistance = 0.05;
+    TestRun b = MakeRun("Cell, \"B\"", {{10, 6.0}, {20, 6.0}}, 1.5);
+    b.profile.capacityAh = 1.0;
+    const std::string fileA = Write("a.bt1", SavedFileOf({a}));
+    const std::string fileB = Write("b,1.bt1", SavedFileOf({b}));
+
+    const auto json = ChildProcess::Run({DRAVIK_CLI_PATH, "summary", fileA, fileB});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto csv = ChildProcess::Run({DRAVIK_CLI_PATH, "summary", fileA, fileB, "--csv"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    const std::string samples = folder.File("samples.csv");
+    const auto rows = ChildProcess::Run({DRAVIK_CLI_PATH, "samples", fileA, fileB, "-o", samples});
+    ASSERT_EQ(rows.exitCode, 0) << rows.err;
+    EXPECT_TRUE(json.err.empty() && csv.err.empty() && rows.err.empty()) << json.err << csv.err << rows.err;
+    const std::string summaryJson = Write("summary.json", json.out);
+    const std::string summaryCsv = Write("summary.csv", csv.out);
+
+    const char* script = R"(
+import csv, json, math, sys
+summary_json, summary_csv, samples_csv, a, b = sys.argv[1:]
+keys = ["file", "name", "startTime", "seconds", "testAmps", "ampHours", "wattHours", "averageVolts",
+        "ratedPercent", "internalResistance", "maxBatteryC"]
+wh_a = (12 * 2.1 * 1 + 11 * 1.9 * 1 + 10 * 2.0 * 2) / 3600
+expected = [
+    dict(file=a, name="Zelle \u00e4", startTime=1000000000, seconds=4, testAmps=2.0, ampHours=4 * 2.0 / 3600,
+         wattHours=wh_a, averageVolts=(12 + 11 + 10 * 2) / 4, ratedPercent=4 * 2.0 / 3600 / 2.0 * 100,
+         internalResistance=0.05, maxBatteryC=25.0, meanCRate=(2.1 + 1.9 + 2.0 * 2) / 4 / 2.0),
+    dict(file=b, name='Cell, "B"', startTime=1000000000, seconds=20, testAmps=1.5, ampHours=20 * 1.5 / 3600,
+         wattHours=(6 * 1.5 * 10 * 2) / 3600, averageVolts=6.0, ratedPercent=20 * 1.5 / 3600 * 100,
+         internalResistance=None, maxBatteryC=None, meanCRate=1.5),
+]
+def same(got, want, where):
+    if want is None or isinstance(want, str):
+        assert got == want, (where, got, want)
+    else:
+        assert math.isclose(float(got), want, rel_tol=1e-12), (where, got, want)
+
+tests = json.load(open(summary_json, encoding="utf-8"))["tests"]
+assert len(tests) == 2, tests
+for test, want in zip(tests, expected):
+    assert list(test)[:len(keys)] == keys, list(test)
+    for key, value in want.items():
+        same(test[key], value, "json " + key)
+    assert isinstance(test["startTime"], int) and isinstance(test["seconds"], int)
+
+with open(summary_csv, newline="", encoding="utf-8") as f:
+    table = list(csv.DictReader(f))
+assert len(table) == 2, table
+for row, test in zip(table, tests):
+    assert list(row)[:len(keys)] == keys, list(row)
+    for key, value in test.items():
+        # The same text as the JSON's numbers, so the same values exactly.
+        same(None if row[key] == "" else (row[key] if isinstance(value, str) else float(row[key])),
+             None if value is None else (value if isinstance(value, str) else float(value)), "csv " + key)
+
+with open(samples_csv, newline="", encoding="utf-8") as f:
+    lines = list(csv.reader(f))
+assert lines[0] == ["file", "test", "seconds", "volts", "amps", "ampHours", "wattHours", "batteryC"], lines[0]
+rows = [[None if v == "" else v for v in line] for line in lines[1:]]
+want = [
+    [a, "Zelle \u00e4", 1, 12.0, 2.1, 2.0 / 3600, 12 * 2.1 / 3600, 20.0],
+    [a, "Zelle \u00e4", 2, 11.0, 1.9, 4.0 / 3600, (12 * 2.1 + 11 * 1.9) / 3600, None],
+    [a, "Zelle \u00e4", 4, 10.0, 2.0, 8.0 / 3600, wh_a, 25.0],
+    [b, 'Cell, "B"', 10, 6.0, None, 15.0 / 3600, 90.0 / 3600, None],
+    [b, 'Cell, "B"', 20, 6.0, None, 30.0 / 3600, 180.0 / 3600, None],
+]
+assert len(rows) == len(want), rows
+for row, values in zip(rows, want):
+    for got, value, key in zip(row, values, lines[0]):
+        same(got, value, "samples " + key)
+# A test's last row sums to its summary's watt-hours.
+assert float(rows[2][6]) == tests[0]["wattHours"] and float(rows[4][6]) == tests[1]["wattHours"]
+print("read back")
+)";
+    const auto python =
+        ChildProcess::Run({"/usr/bin/env", "python3", "-c", script, summaryJson, summaryCsv, samples, fileA, fileB});
+    EXPECT_EQ(python.exitCode, 0) << python.err;
+    EXPECT_EQ(python.out, "read back\n");
+}
+
+TEST_F(FileCommands, SummaryAndSamplesRefuseWhatTheyCannotRead) {
+    const std::string good = Write("good.bt1", FileOf({MakeRun("A", {{1, 5.0}})}));
+    const auto bad = ChildProcess::Run({DRAVIK_CLI_PATH, "summary", good, Write("bad.bt1", "\x02")});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err, "Unexpected file format.\n");
+    EXPECT_TRUE(bad.out.empty());
+    const auto none = ChildProcess::Run({DRAVIK_CLI_PATH, "samples", good, folder.File("none.bt1"), "-o",
+                                         folder.File("s.csv")});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("s.csv")));
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "summary"}).exitCode, 2);
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "samples", good}).exitCode, 2);
+    EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "samples", good, "-o", folder.File("s.txt")}).exitCode, 2);
 }
 
 }  // namespace
