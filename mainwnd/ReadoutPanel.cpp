@@ -8,6 +8,7 @@
 
 #include "control/CDravikApp.h"
 #include "data/CDravikDoc.h"
+#include "data/TestStatistics.h"
 #include "data/TextFormat.h"
 
 namespace {
@@ -45,8 +46,11 @@ ReadoutPanel::ReadoutPanel(QWidget* parent) : QWidget(parent) {
     add("Voltage:", m_pVoltage = Box());
     add("Current:", m_pCurrent = Box());
     add("AmpHr:", m_pAmpHr = Box());
+    add("WattHr:", m_pWattHr = Box());
     add("Watts:", m_pWatts = Box());
     add("Temp:", m_pTemp = Box());
+    add("Time Left:", m_pTimeLeft = Box());
+    m_pTimeLeft->setToolTip("Until the rated capacity is drawn at the present current");
     m_pFan = new QLabel;
     m_pFan->setPixmap(QIcon(":/icons/fan.svg").pixmap(16, 16));
     m_pFan->setToolTip("The fan is running");
@@ -70,7 +74,7 @@ ReadoutPanel::ReadoutPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void ReadoutPanel::ApplyColours() {
-    for (QLineEdit* box : {m_pVoltage, m_pCurrent, m_pAmpHr, m_pWatts, m_pTemp}) {
+    for (QLineEdit* box : {m_pVoltage, m_pCurrent, m_pAmpHr, m_pWattHr, m_pWatts, m_pTemp, m_pTimeLeft}) {
         QPalette p = box->palette();
         p.setColor(QPalette::Base, BoxColour(m_nState));
         box->setPalette(p);
@@ -87,12 +91,26 @@ void ReadoutPanel::Update(CDravikApp& app, const CDravikDoc* doc) {
     m_pWarning->setVisible(!connected);
     m_pStatus->setText(connected ? (running ? "RUNNING" : "Stopped") : Text(app.m_strStatus));
 
+    const TestRun* current = doc ? doc->Current() : nullptr;
+    const double ah = app.AmpHourReadout(current);
     if (app.m_tStart == 0) {
         m_pAmpHr->clear();
+        m_pWattHr->clear();
     } else {
-        const double ah = app.AmpHourReadout(doc ? doc->Current() : nullptr);
         m_pAmpHr->setText(Text(Format(ah < 0.1 ? "%.3f" : "%.2f", ah)));
+        // The watt-hours of the test on the chart, by the rule every figure follows.
+        if (current) {
+            m_energy.Follow(*current);
+            const double wh = m_energy.Size() == 0 ? 0.0 : m_energy.Through(m_energy.Size() - 1);
+            m_pWattHr->setText(Text(Format(wh < 0.1 ? "%.3f" : "%.2f", wh)));
+        } else {
+            m_pWattHr->clear();
+        }
     }
+    const std::optional<double> left =
+        running && current ? TestStatistics::SecondsLeft(current->profile.capacityAh, ah, app.m_dCurrent)
+                           : std::nullopt;
+    m_pTimeLeft->setText(left ? Text(FormatDuration(static_cast<std::int64_t>(*left + 0.5))) : "--");
     if (connected) {
         m_pVoltage->setText(Text(Format("%.2f", app.m_dVoltage)));
         m_pCurrent->setText(running ? Text(Format("%.2f", app.m_dCurrent)) : "0.00");

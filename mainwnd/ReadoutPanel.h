@@ -3,15 +3,17 @@
 #include <QWidget>
 
 #include "control/TestState.h"
+#include "data/WattHours.h"
 
 class CDravikApp;
 class CDravikDoc;
 class QLabel;
 class QLineEdit;
 
-// The live readings beside the chart: voltage, current, amp-hours, power and
-// battery temperature, the fan and no-analyzer icons and a status text. Green
-// while stopped, red while a test runs.
+// The live readings beside the chart: voltage, current, amp-hours and
+// watt-hours, power, battery temperature and the time left, the fan and
+// no-analyzer icons and a status text. Green while stopped, red while a test
+// runs.
 class ReadoutPanel : public QWidget {
     Q_OBJECT
 public:
@@ -23,8 +25,10 @@ public:
     QLineEdit* Voltage() const { return m_pVoltage; }
     QLineEdit* Current() const { return m_pCurrent; }
     QLineEdit* AmpHr() const { return m_pAmpHr; }
+    QLineEdit* WattHr() const { return m_pWattHr; }
     QLineEdit* Watts() const { return m_pWatts; }
     QLineEdit* Temp() const { return m_pTemp; }
+    QLineEdit* TimeLeft() const { return m_pTimeLeft; }
     QLabel* FanIcon() const { return m_pFan; }
     QLabel* WarningIcon() const { return m_pWarning; }
     QLabel* Status() const { return m_pStatus; }
@@ -40,9 +44,14 @@ private:
     QLineEdit* m_pVoltage;
     QLineEdit* m_pCurrent;
     QLineEdit* m_pAmpHr;
+    QLineEdit* m_pWattHr;
     QLineEdit* m_pWatts;
     QLineEdit* m_pTemp;
+    QLineEdit* m_pTimeLeft;
     QLabel* m_pFan;
     QLabel* m_pWarning;
     QLabel* m_pStatus;
+    // The running sums of the test shown, so that a refresh adds only the
+    // newest second.
+    WattHours m_energy;
 };

@@ -9,6 +9,8 @@
 
 #include "control/AppMessages.h"
 #include "device/AnalyzerDevice.h"
+#include "data/TextFormat.h"
+#include "data/WattHours.h"
 #include "mainwnd/ChartViewWidget.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFiles.h"
@@ -46,6 +48,8 @@ TEST_F(FrameTest, ReadoutsStoppedAndRunning) {
     EXPECT_EQ(r.Voltage()->text(), QString::asprintf("%.2f", app->m_dVoltage));
     EXPECT_EQ(r.Current()->text(), "0.00");
     EXPECT_EQ(r.Watts()->text(), "0.0");
+    EXPECT_TRUE(r.WattHr()->text().isEmpty());  // no test yet
+    EXPECT_EQ(r.TimeLeft()->text(), "--");
     EXPECT_EQ(r.Voltage()->palette().color(QPalette::Base), QColor(200, 255, 200));
     EXPECT_EQ(r.Status()->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 
@@ -71,6 +75,13 @@ TEST_F(FrameTest, ReadoutsStoppedAndRunning) {
     EXPECT_EQ(r.Status()->palette().color(QPalette::WindowText), QColor(128, 0, 0));
     EXPECT_EQ(r.Current()->text(), QString::asprintf("%.2f", app->m_dCurrent));
     EXPECT_FALSE(r.FanIcon()->isHidden());
+    // The running test's watt-hours by the one rule, and the time left until
+    // its rated 0.2 Ah are drawn at the present current.
+    const TestRun& running = *doc->Current();
+    ASSERT_FALSE(running.samples.empty());
+    EXPECT_EQ(r.WattHr()->text(), QString::asprintf("%.3f", WattHours::Total(running)));
+    const double left = (0.2 - app->AmpHourReadout(&running)) / app->m_dCurrent * 3600;
+    EXPECT_EQ(r.TimeLeft()->text(), QString::fromStdString(FormatDuration(static_cast<std::int64_t>(left + 0.5))));
 
     Bar().StartButton()->click();  // the same button stops
     ASSERT_EQ(app->GetTestState(), TestState::Stopped);
@@ -84,6 +95,7 @@ TEST_F(FrameTest, ReadoutsStoppedAndRunning) {
         frame->UpdateReadouts();
         EXPECT_EQ(r.AmpHr()->text(), c.text) << c.seconds;
     }
+    EXPECT_EQ(r.TimeLeft()->text(), "--");
 }
 
 // Losing the analyzer between tests leaves the settings bar as typed; a
