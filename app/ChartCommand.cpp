@@ -12,6 +12,7 @@
 #include "app/NoFileDialogs.h"
 #include "app/ProgramOptions.h"
 #include "chart/CDravikView.h"
+#include "chart/ChartSettings.h"
 #include "chart/HorizontalAxis.h"
 #include "data/BinaryFile.h"
 #include "data/CDravikDoc.h"
@@ -19,6 +20,7 @@
 #include "data/StandaloneDocumentHost.h"
 #include "platform/qt/ChartImage.h"
 #include "platform/qt/ChartPrinter.h"
+#include "platform/qt/QtSettingsStore.h"
 
 namespace {
 
@@ -59,6 +61,9 @@ int ChartCommand::Run(int argc, char** argv) {
     if (!pdf && args.Has("--mono")) return args.UsageError("--mono is for .pdf output");
     HorizontalAxis axis = HorizontalAxis::AmpHours;
     if (args.Has("--x") && !AxisFromName(args.Value("--x"), axis)) return args.UsageError("--x needs ah, time or wh");
+    const std::string temperature = args.Value("--temperature");
+    if (args.Has("--temperature") && temperature != "on" && temperature != "off")
+        return args.UsageError("--temperature needs on or off");
     int width = 800, height = 500;
     if (args.Has("--size") && !ParseSize(args.Value("--size"), width, height))
         return args.UsageError("--size needs WxH, each a whole number from 50 to 20000");
@@ -73,6 +78,11 @@ int ChartCommand::Run(int argc, char** argv) {
     CDravikView view(&doc, nullptr);
     view.OnInitialUpdate();
     view.SetHorizontalAxis(axis);
+    // The battery temperature as the window shows it, unless asked otherwise.
+    QtSettingsStore settings;
+    view.SetFahrenheit(settings.GetInt("Prefs", "Fahrenheit", 0) != 0);
+    view.SetShowBatteryTemperature(args.Has("--temperature") ? temperature == "on"
+                                                             : ChartSettings::Load(settings).showBatteryTemperature);
     if (pdf) {
         QPrinter printer(ChartPrinter::kMode);
         printer.setOutputFormat(QPrinter::PdfFormat);

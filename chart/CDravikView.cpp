@@ -133,7 +133,11 @@ void CDravikView::Rescale(long hint) {
     FitHorizontal(true);
     if (!m_pHost) return;
     const TestRun* test = m_pDoc ? m_pDoc->Current() : nullptr;
-    if (ShownRange() != before || !test || test->samples.size() < 2) {
+    // A temperature beyond its scale, or the first one, lays the chart out anew.
+    const std::optional<ChartScales::Degrees> degrees = TemperatureScale();
+    const bool sameDegrees = degrees.has_value() == m_tempScale.has_value() &&
+                             (!degrees || (degrees->bottom == m_tempScale->bottom && degrees->top == m_tempScale->top));
+    if (ShownRange() != before || !sameDegrees || !test || test->samples.size() < 2) {
         m_pHost->Invalidate();
         return;
     }
@@ -150,8 +154,11 @@ void CDravikView::Rescale(long hint) {
     const PlotMapping map = ScreenMapping();
     const std::size_t n = test->samples.size();
     const Point a = series.PointOf(*test, Axis(), map, n - 2), b = series.PointOf(*test, Axis(), map, n - 1);
-    m_pHost->InvalidateRect(
-        {std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1});
+    // The temperature curve's newest segment lies at the same x, anywhere
+    // up or down.
+    const int top = degrees ? map.Plot().top : std::min(a.y, b.y) - 1;
+    const int bottom = degrees ? map.Plot().bottom : std::max(a.y, b.y) + 1;
+    m_pHost->InvalidateRect({std::min(a.x, b.x) - 1, top, std::max(a.x, b.x) + 1, bottom});
 }
 
 int CDravikView::VoltOffset(double v) const {
@@ -243,6 +250,14 @@ float CDravikView::Layout(DrawSurface& dc) {
     m_nAmpHrLabelBand = dc.TextExtent(" 99.999").cx;
     dc.SelectFont(m_objects.headingFont);
     m_nAmpHrLabelBand += dc.TextExtent("AmpHrs").cy;
+    m_tempScale = TemperatureScale();
+    m_nTempLabelBand = 0;
+    if (m_tempScale) {
+        dc.SelectFont(m_objects.voltNumberFont);
+        m_nTempLabelBand = dc.TextExtent(" -999").cx + Trunc(5 * s);
+        dc.SelectFont(m_objects.voltTitleFont);
+        m_nTempLabelBand += dc.TextExtent("BATTERY").cy;
+    }
     m_nTitleBand = 0;
     if (m_bShowTitle) {
         dc.SelectFont(m_objects.titleFont);
@@ -343,6 +358,7 @@ void CDravikView::OnDraw(DrawSurface& dc) {
         if (m_bShowGridlines) DrawVoltageScale(dc, d2, d3);
         DrawCutoffLine(dc, d2, d3);
         DrawHorizontalScale(dc, d2);
+        if (m_tempScale) DrawTemperatureScale(dc, d2, d3);
 
         dc.SelectFont(m_objects.voltTitleFont);
         dc.SetTextAlign(DrawSurface::kCenter | DrawSurface::kTop);
@@ -358,6 +374,7 @@ void CDravikView::OnDraw(DrawSurface& dc) {
         }
         if (m_bShowLegend) DrawLegend(dc, s);
         DrawCurves(dc, s);
+        if (m_tempScale) DrawTemperatureCurves(dc, s);
         if (printing) {
             const int py = dc.GetDeviceCaps(DrawSurface::kLogPixelsY);
             PrintTestDetails(dc, Trunc(2.0 * m_nWidth / 3) + Trunc(py / 4.0), s);
@@ -496,29 +513,7 @@ void CDravikView::DrawCurves(DrawSurface& dc, float s) {
         const auto pointOf = [&](std::size_t i) { return series.PointOf(*test, axis, m_map, i); };
         const Pen previous = dc.CurrentPen();
         dc.SelectPen(TestPen(*test, s, markers));
-        const std::size_t n = test->samples.size();
-        // Along each axis the samples lie in order (at positive amps): only
-        // the samples that reach into the area being painted are drawn, so
-        // painting the newest segment, or a zoom, costs the same however long
-        // the test has run.
-        std::size_t first = 0, last = n;
-        if (!markers && n > 0 && (test->testAmps > 0 || axis == HorizontalAxis::Time)) {
-            const auto x = [&](std::size_t i) { return pointOf(i).x; };
-            std::size_t lo = 0, hi = n;
-            while (lo < hi) {
-                const std::size_t mid = (lo + hi) / 2;
-                if (x(mid) < clip.left - 1) lo = mid + 1;
-                else hi = mid;
-            }
-            first = lo > 0 ? lo - 1 : 0;
-            hi = n;
-            while (lo < hi) {
-                const std::size_t mid = (lo + hi) / 2;
-                if (x(mid) <= clip.right + 1) lo = mid + 1;
-                else hi = mid;
-            }
-            last = std::min(n, lo + 1);
-        }
+        const auto [first, last] = SamplesToPaint(series, *test, clip, markers);
         if (first < last) {
             points.clear();
             const Point start = pointOf(first);
@@ -543,6 +538,32 @@ void CDravikView::DrawCurves(DrawSurface& dc, float s) {
         dc.SelectPen(previous);
     }
     dc.RestoreState();
+}
+
+std::pair<std::size_t, std::size_t> CDravikView::SamplesToPaint(ChartSeries& series, const TestRun& test,
+                                                                const Rect& clip, bool all) const {
+    // Along each axis the samples lie in order (at positive amps): only the
+    // samples that reach into the area being painted are drawn, so painting
+    // the newest segment, or a zoom, costs the same however long the test
+    // has run.
+    const std::size_t n = test.samples.size();
+    const HorizontalAxis axis = Axis();
+    if (all || n == 0 || !(test.testAmps > 0 || axis == HorizontalAxis::Time)) return {0, n};
+    const auto x = [&](std::size_t i) { return series.PointOf(test, axis, m_map, i).x; };
+    std::size_t lo = 0, hi = n;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (x(mid) < clip.left - 1) lo = mid + 1;
+        else hi = mid;
+    }
+    const std::size_t first = lo > 0 ? lo - 1 : 0;
+    hi = n;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (x(mid) <= clip.right + 1) lo = mid + 1;
+        else hi = mid;
+    }
+    return {first, std::min(n, lo + 1)};
 }
 
 void CDravikView::DrawMarker(DrawSurface& dc, float s, int x, int y, int shape) {
@@ -589,6 +610,96 @@ void CDravikView::DrawMarker(DrawSurface& dc, float s, int x, int y, int shape) 
     }
     dc.SelectBrush(brush);
     dc.MoveTo(position.x, position.y);
+}
+
+// ---- The battery temperature
+
+void CDravikView::SetShowBatteryTemperature(bool show) {
+    m_bShowBatteryTemp = show;
+    if (m_pHost) m_pHost->Invalidate();
+}
+
+void CDravikView::SetFahrenheit(bool fahrenheit) {
+    m_bFahrenheit = fahrenheit;
+    if (m_pHost && m_bShowBatteryTemp) m_pHost->Invalidate();
+}
+
+std::optional<ChartScales::Degrees> CDravikView::TemperatureScale() {
+    if (!m_bShowBatteryTemp || !m_pDoc) return std::nullopt;
+    std::optional<ChartSeries::Span> all;
+    for (std::size_t k = 0; k < m_pDoc->TestCount(); ++k) {
+        const std::optional<ChartSeries::Span> span = SeriesOf(k).BatteryTemperatures(*m_pDoc->Tests()[k]);
+        if (!span) continue;
+        if (!all) all = span;
+        all->lowest = std::min(all->lowest, span->lowest);
+        all->highest = std::max(all->highest, span->highest);
+    }
+    if (!all) return std::nullopt;
+    const auto shown = [this](double c) { return m_bFahrenheit ? c * 1.8 + 32 : c; };
+    return ChartScales::Temperature(shown(all->lowest), shown(all->highest));
+}
+
+void CDravikView::DrawTemperatureScale(DrawSurface& dc, int d2, int d3) {
+    const int pr = PlotRight(), pt = PlotTop(), pb = PlotBottom();
+    const PlotMapping map({PlotLeft(), pt, pr, pb}, {0, 1, m_tempScale->bottom, m_tempScale->top});
+    dc.SelectFont(m_objects.voltNumberFont);
+    const int h = dc.TextExtent("0").cy;
+    dc.SetTextAlign(DrawSurface::kLeft | DrawSurface::kTop);
+    dc.SelectPen(m_objects.framePen);
+    // The marks start right of the plot's shadow.
+    const int x = pr + 1 + d2;
+    for (const ChartScales::Tick& tick : m_tempScale->ticks) {
+        const int y = pb - map.VoltOffset(tick.value);
+        dc.MoveTo(x, y);
+        dc.LineTo(x + d3, y);
+        dc.TextOut(x + d3 + d2, y - Trunc(h / 2.0), tick.label);
+    }
+    dc.SelectFont(m_objects.voltTitleFont);
+    const int titleHeight = dc.TextExtent("BATTERY").cy;
+    dc.SetTextAlign(DrawSurface::kCenter | DrawSurface::kTop);
+    dc.TextOut(pr + m_nTempLabelBand - titleHeight, pt + Trunc((pb - pt) / 2.0),
+               m_bFahrenheit ? "BATTERY \u00b0F" : "BATTERY \u00b0C");
+}
+
+void CDravikView::DrawTemperatureCurves(DrawSurface& dc, float s) {
+    const int pl = PlotLeft(), pr = PlotRight(), pt = PlotTop(), pb = PlotBottom();
+    const PlotMapping degrees({pl, pt, pr, pb}, {0, 1, m_tempScale->bottom, m_tempScale->top});
+    const bool mono = dc.IsPrinting() && m_bMonochrome;
+    dc.SaveState();
+    dc.IntersectClip({pl, pt, pr, pb});
+    const Rect clip = dc.ClipBox();
+    const HorizontalAxis axis = Axis();
+    const Pen entryPen = dc.CurrentPen();
+    std::vector<Point> points;
+    const auto& tests = m_pDoc->Tests();
+    for (std::size_t k = 0; k < tests.size(); ++k) {
+        const TestRun& test = *tests[k];
+        if (!test.samples.HasExtras()) continue;
+        ChartSeries& series = SeriesOf(k);
+        if (axis == HorizontalAxis::WattHours) series.FollowEnergy(test);
+        // Thin whatever the test's pen: the volts stay the curve that counts.
+        dc.SelectPen({DrawSurface::kDot, std::max(1, Trunc(s)), mono ? kBlack : test.colour});
+        const auto [first, last] = SamplesToPaint(series, test, clip, false);
+        const auto flush = [&] {
+            if (points.size() == 1) points.push_back(points.back());
+            if (!points.empty()) dc.Polyline(points.data(), points.size());
+            points.clear();
+        };
+        for (std::size_t i = first; i < last; ++i) {
+            const double c = test.samples.Extra(i).batteryC;
+            // A second without a reading breaks the curve.
+            if (!SampleExtra::Has(c)) {
+                flush();
+                continue;
+            }
+            const Point p{series.PointOf(test, axis, m_map, i).x,
+                          pb - degrees.VoltOffset(m_bFahrenheit ? c * 1.8 + 32 : c)};
+            if (points.empty() || p != points.back()) points.push_back(p);
+        }
+        flush();
+    }
+    dc.SelectPen(entryPen);
+    dc.RestoreState();
 }
 
 // ---- Printing

@@ -7,6 +7,7 @@
 
 #include "chart/ChartObjects.h"
 #include "chart/ChartReadout.h"
+#include "chart/ChartScales.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartViewport.h"
 #include "chart/DrawSurface.h"
@@ -82,9 +83,22 @@ public:
     // The crosshair and the box of a readout, over a screen paint.
     void DrawReadout(DrawSurface& dc, const ChartReadout& readout);
 
+    // ---- The battery temperature
+    // Each test's battery temperature as a thin dotted curve in its colour
+    // along the same horizontal axis, against a scale of its own on the
+    // right edge of the plot, in degrees Celsius or Fahrenheit. Shown only
+    // while some test has a temperature; prints follow the screen.
+    void SetShowBatteryTemperature(bool show);
+    bool ShowsBatteryTemperature() const { return m_bShowBatteryTemp; }
+    void SetFahrenheit(bool fahrenheit);
+    bool Fahrenheit() const { return m_bFahrenheit; }
+    // The scale the tests need now, in the unit shown; none while hidden or
+    // while no test has a temperature.
+    std::optional<ChartScales::Degrees> TemperatureScale();
+
     // The derived plot rectangle of the last layout.
     int PlotLeft() const { return m_nLeftMargin + m_nVoltLabelBand; }
-    int PlotRight() const { return m_nWidth - m_nLegendWidth - m_nRightMargin; }
+    int PlotRight() const { return m_nWidth - m_nLegendWidth - m_nRightMargin - m_nTempLabelBand; }
     int PlotTop() const { return m_nTopMargin + m_nTitleBand; }
     int PlotBottom() const { return m_nHeight - m_nAmpHrLabelBand - m_nBottomMargin; }
 
@@ -97,6 +111,7 @@ public:
     int m_nLeftMargin = 0, m_nRightMargin = 0, m_nTopMargin = 0, m_nBottomMargin = 0;
     int m_nVoltLabelBand = 0;
     int m_nLegendWidth = 0;
+    int m_nTempLabelBand = 0;  // the temperature scale's, right of the plot
     int m_nTitleBand = 0;
     int m_nAmpHrLabelBand = 0;
     bool m_bScreenObjects = false;
@@ -135,6 +150,12 @@ private:
     void DrawHorizontalScale(DrawSurface& dc, int d2);
     void DrawLegend(DrawSurface& dc, float s);
     void DrawCurves(DrawSurface& dc, float s);
+    void DrawTemperatureScale(DrawSurface& dc, int d2, int d3);
+    void DrawTemperatureCurves(DrawSurface& dc, float s);
+    // The samples [first, last) of a test that reach into `clip`: all of
+    // them when `all`.
+    std::pair<std::size_t, std::size_t> SamplesToPaint(ChartSeries& series, const TestRun& test, const DrawSurface::Rect& clip,
+                                                       bool all) const;
     void DrawPageFrameAndHeader(DrawSurface& dc);
     DrawSurface::Pen TestPen(const TestRun& test, float s, bool monochrome) const;
     void FitHorizontal(bool growOnly);
@@ -160,4 +181,9 @@ private:
     DrawSurface::Rect m_screenPlot{0, 0, 0, 0};
     // One for each test, in set order.
     std::vector<ChartSeries> m_series;
+
+    bool m_bShowBatteryTemp = false;
+    bool m_bFahrenheit = false;
+    // The temperature scale of the last layout; none: not drawn.
+    std::optional<ChartScales::Degrees> m_tempScale;
 };

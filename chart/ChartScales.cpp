@@ -49,3 +49,20 @@ ChartScales::Volts ChartScales::Voltage(double bottom, double top, bool zoomed) 
     }
     return marks;
 }
+
+ChartScales::Degrees ChartScales::Temperature(double lowest, double highest) {
+    Degrees scale;
+    if (!(lowest <= highest) || !std::isfinite(lowest) || !std::isfinite(highest)) return scale;
+    const double middle = (lowest + highest) / 2;
+    const double span = std::max(highest - lowest, 5.0);
+    lowest = std::min(lowest, middle - span / 2);
+    highest = std::max(highest, middle + span / 2);
+    double step = 1;
+    for (int k = 0; (highest - lowest) / step > 8 && k < 40; ++k) step *= (k % 3 == 1) ? 2.5 : 2;  // 1 2 5 10 20 50 ...
+    scale.bottom = std::floor(lowest / step) * step;
+    scale.top = std::ceil(highest / step) * step;
+    if (scale.top <= scale.bottom) scale.top = scale.bottom + step;
+    for (double t = scale.bottom; t <= scale.top + step * 1e-6; t += step)
+        scale.ticks.push_back({t + 0.0, Format("%.0f", t + 0.0)});
+    return scale;
+}

@@ -22,4 +22,14 @@ struct ChartScales {
 
     static std::vector<Tick> Horizontal(HorizontalAxis axis, double left, double right, bool zoomed);
     static Volts Voltage(double bottom, double top, bool zoomed);
+
+    // The battery temperature's scale on the right of the plot, for the
+    // lowest and highest temperature drawn (in the unit shown): steps of 1,
+    // 2, 5, 10 ... degrees, some 8 of them, the ends on a step and at least 5
+    // degrees apart.
+    struct Degrees {
+        double bottom = 0, top = 0;
+        std::vector<Tick> ticks;
+    };
+    static Degrees Temperature(double lowest, double highest);
 };

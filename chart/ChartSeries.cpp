@@ -19,6 +19,25 @@ Point ChartSeries::PointOf(const TestRun& run, HorizontalAxis axis, const PlotMa
     return map.PointOf(X(run, axis, i), run.samples[i].volts);
 }
 
+std::optional<ChartSeries::Span> ChartSeries::BatteryTemperatures(const TestRun& run) {
+    const SampleSet& samples = run.samples;
+    if (m_pTempRun != &run || m_nTempGeneration != samples.Generation() || samples.size() < m_nTempSamples) {
+        m_pTempRun = &run;
+        m_nTempGeneration = samples.Generation();
+        m_nTempSamples = 0;
+        m_temperatures.reset();
+    }
+    if (!samples.HasExtras()) m_nTempSamples = samples.size();
+    for (; m_nTempSamples < samples.size(); ++m_nTempSamples) {
+        const double c = samples.Extra(m_nTempSamples).batteryC;
+        if (!SampleExtra::Has(c)) continue;
+        if (!m_temperatures) m_temperatures = Span{c, c};
+        m_temperatures->lowest = std::min(m_temperatures->lowest, c);
+        m_temperatures->highest = std::max(m_temperatures->highest, c);
+    }
+    return m_temperatures;
+}
+
 void ChartSeries::FollowEnvelope(const TestRun& run) {
     const std::size_t n = run.samples.size();
     const std::size_t leavesNeeded = (n + kLeafSamples - 1) / kLeafSamples;

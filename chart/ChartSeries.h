@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "chart/DrawSurface.h"
@@ -24,6 +25,14 @@ public:
     double X(const TestRun& run, HorizontalAxis axis, std::size_t i) const;
     double WattHoursThrough(std::size_t i) const { return m_energy.Through(i); }
     DrawSurface::Point PointOf(const TestRun& run, HorizontalAxis axis, const PlotMapping& map, std::size_t i) const;
+
+    // The lowest and highest battery temperature (degrees Celsius) of the
+    // run's samples; none when no sample has one. Follows appended samples
+    // as the watt-hours do.
+    struct Span {
+        double lowest, highest;
+    };
+    std::optional<Span> BatteryTemperatures(const TestRun& run);
 
     struct Nearest {
         std::size_t sample = 0;
@@ -48,6 +57,11 @@ private:
                         std::size_t node, std::size_t firstLeaf, std::size_t leaves) const;
 
     WattHours m_energy;
+    // The battery temperatures' span over the first m_nTempSamples samples.
+    std::optional<Span> m_temperatures;
+    std::size_t m_nTempSamples = 0;
+    const TestRun* m_pTempRun = nullptr;
+    std::uint64_t m_nTempGeneration = 0;
     // The lowest and highest volts of each leaf of kLeafSamples samples and
     // of each node above them, a binary tree in one array (node 1 the root,
     // node k's children 2k and 2k + 1, the leaves from m_nLeaves on).

@@ -165,7 +165,10 @@ bool CMainFrame::Create() {
         m_pZoomed->setVisible(zoomed);
         UpdateCommandUI();
     });
-    SetHorizontalAxis(ChartSettings::Load(m_app.Settings()).axis);
+    const ChartSettings chart = ChartSettings::Load(m_app.Settings());
+    SetHorizontalAxis(chart.axis);
+    m_pChart->View().SetFahrenheit(m_app.m_bFahrenheit);
+    SetShowBatteryTemperature(chart.showBatteryTemperature);
 
     // Centred at its computed size, or where it was, and then onto the
     // screens there are now, with its frame.
@@ -284,6 +287,12 @@ void CMainFrame::CreateActions() {
         axes->addAction(item);
     }
 
+    Add(C::kViewBatteryTemperature, "Show &Battery Temperature",
+        "Draw each test's battery temperature as a dotted curve, on a scale at the right of the plot\nBattery "
+        "Temperature",
+        [this] { SetShowBatteryTemperature(Action(C::kViewBatteryTemperature)->isChecked()); })
+        ->setCheckable(true);
+
     // F6 and Shift+F6 move between the settings bar, the chart and the readouts.
     Add(C::kNextPane, "Next Pane", "Switch to the next window pane\nNext Pane", [this] { MovePane(+1); }, {},
         {K("F6")});
@@ -334,6 +343,7 @@ void CMainFrame::CreateMenus() {
     view->addSeparator();
     QMenu* axis = view->addMenu("&Horizontal Axis");
     for (int id : {C::kViewAxisAmpHours, C::kViewAxisTime, C::kViewAxisWattHours}) axis->addAction(Action(id));
+    view->addAction(Action(C::kViewBatteryTemperature));
     view->addSeparator();
     for (int id : {C::kViewZoomIn, C::kViewZoomOut, C::kViewZoomOutFull}) view->addAction(Action(id));
     connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
@@ -565,6 +575,7 @@ void CMainFrame::OnPreferences() {
     m_app.m_bNotifyTestEnd = v.notifyTestEnd;
     m_app.m_bSaveWindowPos = v.saveWindowPlacement;
     m_app.SavePreferences();
+    m_pChart->View().SetFahrenheit(m_app.m_bFahrenheit);
     UpdateReadouts();
 }
 
@@ -752,6 +763,15 @@ void CMainFrame::SetHorizontalAxis(HorizontalAxis axis) {
     ChartSettings settings = ChartSettings::Load(m_app.Settings());
     if (settings.axis == axis) return;
     settings.axis = axis;
+    settings.Save(m_app.Settings());
+}
+
+void CMainFrame::SetShowBatteryTemperature(bool show) {
+    m_pChart->View().SetShowBatteryTemperature(show);
+    Action(C::kViewBatteryTemperature)->setChecked(show);
+    ChartSettings settings = ChartSettings::Load(m_app.Settings());
+    if (settings.showBatteryTemperature == show) return;
+    settings.showBatteryTemperature = show;
     settings.Save(m_app.Settings());
 }
 

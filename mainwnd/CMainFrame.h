@@ -109,6 +109,8 @@ public:
     void SetHorizontalAxis(HorizontalAxis axis);
     void OnExportChartImage();
     void OnCopyChart();
+    // View > Show Battery Temperature: shown, printed and remembered.
+    void SetShowBatteryTemperature(bool show);
     void RebuildRemoveTestMenu();
     QMenu* RemoveTestMenuShown() const { return m_pRemoveTestMenu; }
     QPrinter& Printer() { return m_printer; }

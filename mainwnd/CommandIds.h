@@ -44,6 +44,9 @@ enum : int {
     kViewAxisAmpHours = 32803,  // then Time and Watt-hours
     kViewAxisTime = 32804,
     kViewAxisWattHours = 32805,
+    kViewBatteryTemperature = 32810,
+    kViewTestTable = 32811,
+    kFileExportTable = 32812,
     kRemoveTestFirst = 60000,
     kRemoveTestLast = 60010,
 };

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <filesystem>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
@@ -108,6 +109,35 @@ TEST(ChartCommand, RefusesWhatItCannotDo) {
     EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "chart", bad, "-o", folder.File("x.gif")}).exitCode, 2);
     EXPECT_EQ(ChildProcess::Run({DRAVIK_CLI_PATH, "chart", bad, "-o", folder.File("x.png"), "--size", "9x9"}).exitCode,
               2);
+}
+
+// The battery temperature is drawn as the window's setting says, or as
+// --temperature says; a file without temperatures charts as before.
+TEST(ChartCommand, TheBatteryTemperatureAsTheSettingOrTheOptionSays) {
+    TempFolder folder;
+    TestRun warm = Discharge("Warm", 5.6);
+    for (std::size_t i = 0; i < warm.samples.size(); ++i) warm.samples.SetExtra(i, {SampleExtra::kAbsent, 25 + i * 0.02});
+    const std::string file = folder.File("warm.bt1");
+    WriteFile(file, SavedFileOf({warm}));
+    const std::string config = folder.File("config");
+    const std::vector<std::string> env{"XDG_CONFIG_HOME=" + config};
+    const auto printed = [&](std::vector<std::string> extra) {
+        const std::string pdf = folder.File("chart.pdf");
+        std::vector<std::string> argv{DRAVIK_CLI_PATH, "chart", file, "-o", pdf};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        const auto r = ChildProcess::Run(argv, env);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return ChildProcess::Run({"/usr/bin/pdftotext", pdf, "-"}).out;
+    };
+    EXPECT_EQ(printed({}).find("BATTERY"), std::string::npos);  // off by default
+    EXPECT_NE(printed({"--temperature", "on"}).find("BATTERY \u00b0C"), std::string::npos);
+    std::filesystem::create_directories(config + "/Fennmoor");
+    WriteFile(config + "/Fennmoor/Fennmoor - Ardan.conf", "[Chart]\nShowBatteryTemperature=1\n[Prefs]\nFahrenheit=1\n");
+    EXPECT_NE(printed({}).find("BATTERY \u00b0F"), std::string::npos);
+    EXPECT_EQ(printed({"--temperature", "off"}).find("BATTERY"), std::string::npos);
+    const auto bad = ChildProcess::Run({DRAVIK_CLI_PATH, "chart", file, "-o", folder.File("x.png"), "--temperature", "1"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--temperature needs on or off"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 
 #include "chart/AmpHourTicks.h"
+#include "chart/ChartScales.h"
 #include "chart/VoltageTicks.h"
 #include "tests/support/Checked.h"
 
@@ -459,6 +460,81 @@ TEST_F(ChartTest, EmptyDocumentGoesBackToAutomatic) {
     EXPECT_TRUE(view.m_bAutomatic);
     EXPECT_GE(viewHost.invalidations, 1);
     EXPECT_GE(viewHost.menuRebuilds, 1);
+}
+
+TEST(ChartTicks, TemperatureScaleEndsOnWholeSteps) {
+    struct Case {
+        double lowest, highest, bottom, top, step;
+    };
+    for (const Case& c : {Case{20, 32, 20, 32, 2}, Case{25, 25, 22, 28, 1}, Case{23.4, 24.1, 21, 27, 1},
+                          Case{68, 89.6, 65, 90, 5}, Case{-5, 140, -20, 140, 20}}) {
+        const ChartScales::Degrees d = ChartScales::Temperature(c.lowest, c.highest);
+        EXPECT_EQ(d.bottom, c.bottom) << c.lowest;
+        EXPECT_EQ(d.top, c.top) << c.lowest;
+        ASSERT_GE(d.ticks.size(), 2u);
+        EXPECT_EQ(ELEMENT_OF(d.ticks, 1).value - FIRST_OF(d.ticks).value, c.step) << c.lowest;
+        EXPECT_EQ(LAST_OF(d.ticks).value, c.top) << c.lowest;
+    }
+    EXPECT_EQ(ChartScales::Temperature(-5, 140).ticks[0].label, "-20");
+}
+
+// Battery temperatures of one test as the chart draws them: a dotted curve
+// in the test's colour on a scale right of the plot, broken where a second
+// has no reading; a test without any draws nothing more.
+TEST_F(ChartTest, BatteryTemperatureCurveOnAScaleOfItsOwn) {
+    AddTest("Plain", {{0, 5.0}, {3600, 4.0}});
+    view.SetShowBatteryTemperature(true);
+    Paint();
+    EXPECT_EQ(view.PlotRight(), 795);  // nothing to show yet: no scale
+    EXPECT_FALSE(view.TemperatureScale());
+
+    doc.AddTest("Warm", 1, 1.0f, 4, 1.0f, 3.6f, 0);
+    for (int s = 0; s <= 3600; s += 600) {
+        SampleExtra extra;
+        if (s != 1800) extra.batteryC = 20 + s / 300.0;  // 20 to 32 °C
+        doc.AddSample(s, 5.0 - s / 3600.0, extra);
+    }
+    const DrawSurface::Colour warm = doc.Tests()[1]->colour;
+    const auto dotted = [](const RecordingSurface& r, DrawSurface::Colour colour) {
+        std::vector<RecordingSurface::Op> out;
+        for (const auto& op : r.Of("polyline"))
+            if (op.pen.style == DrawSurface::kDot && op.pen.colour == colour) out.push_back(op);
+        return out;
+    };
+    view.SetShowBatteryTemperature(false);
+    Paint();
+    EXPECT_EQ(view.PlotRight(), 795 - view.m_nLegendWidth);
+    EXPECT_TRUE(dotted(surface, warm).empty());
+    EXPECT_EQ(surface.Text("BATTERY \u00b0C"), nullptr);
+
+    view.SetShowBatteryTemperature(true);
+    Paint();
+    const int pl = view.PlotLeft(), pr = view.PlotRight(), pb = view.PlotBottom(), pt = view.PlotTop();
+    EXPECT_LT(pr, 795 - view.m_nLegendWidth);
+    ASSERT_NE(surface.Text("BATTERY \u00b0C"), nullptr);
+    ASSERT_NE(surface.Text("20"), nullptr);
+    ASSERT_NE(surface.Text("32"), nullptr);
+    EXPECT_GT(surface.Text("32")->points[0].x, pr);  // on the right of the plot
+    const auto curves = dotted(surface, warm);
+    ASSERT_EQ(curves.size(), 2u);  // broken at 1800 s
+    EXPECT_EQ(FIRST_OF(curves[0].points), (Point{pl, pb}));  // 20 °C at 0 Ah: the scale's bottom
+    EXPECT_EQ(LAST_OF(curves[1].points).y, pt);              // 32 °C: its top
+    EXPECT_EQ(curves[0].points.size(), 3u);                  // 0, 600 and 1200 s
+    for (const auto& op : curves) EXPECT_EQ(op.pen.width, 1);
+    EXPECT_EQ(surface.Of("polyline").size(), 4u);  // the volts of both, Plain has no temperature curve
+
+    // In °F: 68 to 89.6 on a scale of 65 to 90.
+    view.SetFahrenheit(true);
+    Paint();
+    EXPECT_NE(surface.Text("BATTERY \u00b0F"), nullptr);
+    EXPECT_NE(surface.Text("65"), nullptr);
+    EXPECT_NE(surface.Text("90"), nullptr);
+    EXPECT_EQ(FIRST_OF(ELEMENT_OF(dotted(surface, warm), 0).points).y, pb - (pb - pt) * 3 / 25);
+
+    // A print shows it as the screen does.
+    const RecordingSurface page = PrintFirstPage(false);
+    EXPECT_NE(page.Text("BATTERY \u00b0F"), nullptr);
+    EXPECT_EQ(dotted(page, warm).size(), 2u);
 }
 
 }  // namespace

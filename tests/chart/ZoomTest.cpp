@@ -166,6 +166,9 @@ TEST(ChartSettingsStore, RemembersTheAxisAndReadsNonsenseAsAmpHours) {
     EXPECT_EQ(ChartSettings::Load(store).axis, HorizontalAxis::WattHours);
     store.WriteInt("Chart", "HorizontalAxis", 7);
     EXPECT_EQ(ChartSettings::Load(store).axis, HorizontalAxis::AmpHours);
+    EXPECT_FALSE(ChartSettings::Load(store).showBatteryTemperature);  // off by default
+    ChartSettings{HorizontalAxis::Time, true}.Save(store);
+    EXPECT_TRUE(ChartSettings::Load(store).showBatteryTemperature);
 }
 
 // A discharge of four NiCd cells at 1 A: 5.4 V falling to 4.0, with a knee.

@@ -280,6 +280,33 @@ TEST_F(ChartInteraction, TheHorizontalAxisIsShownPrintedAndRemembered) {
     EXPECT_TRUE(frame->Action(C::kViewAxisWattHours)->isChecked());
 }
 
+TEST_F(ChartInteraction, TheBatteryTemperatureIsShownPrintedAndRemembered) {
+    TestRun& a = *doc->Tests()[0];
+    for (std::size_t i = 0; i < a.samples.size(); ++i) a.samples.SetExtra(i, {SampleExtra::kAbsent, 25.0 + i * 0.1});
+    EXPECT_FALSE(frame->Action(C::kViewBatteryTemperature)->isChecked());  // off by default
+    EXPECT_EQ(PrintedPage().find("BATTERY"), std::string::npos);
+    frame->Action(C::kViewBatteryTemperature)->trigger();
+    EXPECT_TRUE(View().ShowsBatteryTemperature());
+    EXPECT_TRUE(ChartSettings::Load(store).showBatteryTemperature);
+    EXPECT_NE(PrintedPage().find("BATTERY \u00b0C"), std::string::npos);
+
+    // The unit follows the preference.
+    dialogs.preferences = CPreferencesDialog::Values{};
+    dialogs.preferences->temperatureUnits = 0;
+    frame->Action(C::kEditPreferences)->trigger();
+    EXPECT_TRUE(View().Fahrenheit());
+
+    frame.reset();
+    frame = std::make_unique<CMainFrame>(
+        CMainFrame::Services{*app, *doc, prompter, files, dialogs, recent, nullptr, folder.File("no-help")}, false);
+    frame->Create();
+    EXPECT_TRUE(frame->ChartView().View().ShowsBatteryTemperature());
+    EXPECT_TRUE(frame->ChartView().View().Fahrenheit());
+    EXPECT_TRUE(frame->Action(C::kViewBatteryTemperature)->isChecked());
+    frame->Action(C::kViewBatteryTemperature)->trigger();
+    EXPECT_FALSE(ChartSettings::Load(store).showBatteryTemperature);
+}
+
 // While a test runs, its samples neither move a zoom nor leave the readout
 // behind.
 TEST_F(FrameTest, ARunningTestKeepsTheZoomAndTheReadoutFollowsIt) {
