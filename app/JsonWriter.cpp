@@ -1,5 +1,6 @@
 #include "app/JsonWriter.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>

@@ -116,7 +116,7 @@ void CDravikDoc::AddSample(std::int32_t seconds, double volts, const SampleExtra
     UpdateAllViews(nullptr, seconds);
     SetModifiedFlag();
     TestRecording* recording = RecordingOf(run);
-    if (recording) recording->AppendSample(seconds, volts);
+    if (recording) recording->AppendSample(seconds, volts, extra);
     if (run->CutoffReached(volts)) {
         m_host.StopTest();
         run->testedAh = seconds * run->testAmps / 3600;

@@ -26,6 +26,7 @@ struct Kind {
 };
 
 constexpr Kind kVersion1[] = {{RecordingReader::kSample, 4 + 8, false},
+                              {RecordingReader::kSampleExtra, 4 + 3 * 8, false},
                               {RecordingReader::kTestedAh, 8, false},
                               {RecordingReader::kNote, 0, true}};
 
@@ -82,6 +83,17 @@ void Apply(const std::string& bytes, std::size_t at, std::size_t length, Recordi
         case RecordingReader::kSample:
             into.run->samples.Insert(At<std::int32_t>(bytes, at + 1), At<double>(bytes, at + 5));
             break;
+        case RecordingReader::kSampleExtra: {
+            // Its sample is the newest one, unless damage took that away.
+            SampleSet& samples = into.run->samples;
+            const std::int32_t seconds = At<std::int32_t>(bytes, at + 1);
+            const auto it = std::lower_bound(samples.begin(), samples.end(), seconds,
+                                             [](const Sample& s, std::int32_t key) { return s.seconds < key; });
+            if (it == samples.end() || it->seconds != seconds) break;
+            samples.SetExtra(static_cast<std::size_t>(it - samples.begin()),
+                             {At<double>(bytes, at + 5), At<double>(bytes, at + 13), At<double>(bytes, at + 21)});
+            break;
+        }
         case RecordingReader::kTestedAh: into.run->testedAh = At<double>(bytes, at + 1); break;
         case RecordingReader::kNote: into.notes.emplace_back(bytes.data() + at + 3, length - 3 - 4); break;
     }

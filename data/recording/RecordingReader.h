@@ -20,10 +20,15 @@
 // then records, each a tag byte, its payload and the CRC-32 of tag and
 // payload (uint32); the version says what each holds:
 //   'S' a sample: seconds int32, volts double (17 bytes in all)
+//   'X' what the sample of those seconds measured beside its volts, after
+//       its 'S': seconds int32, amps, battery °C, device °C, each a double,
+//       NaN where not measured (33 bytes); only for a sample that has some.
+//       Recordings without them recover as before; older copies of the
+//       program skip them as records they do not know, keeping the volts.
 //   'T' the tested amp-hours at the cutoff: double
 //   'N' a note, such as what the guardian did: length uint16, the text
 // A sample with the seconds of an earlier one replaces it, as in the test
-// itself. A record that fails its CRC, or is of no known kind, is skipped:
+// itself, and loses its extras until an 'X' brings them again. A record that fails its CRC, or is of no known kind, is skipped:
 // the reading goes on at the next record that checks, and counts what it
 // skipped. A last record cut short (its program stopped in the middle of
 // writing it) is no damage. A header that fails its CRC loses the test's
@@ -32,6 +37,7 @@ class RecordingReader {
 public:
     static constexpr char kMagic[8] = {'D', 'R', 'V', 'K', 'R', 'E', 'C', '1'};
     static constexpr char kSample = 'S';
+    static constexpr char kSampleExtra = 'X';
     static constexpr char kTestedAh = 'T';
     static constexpr char kNote = 'N';
     static constexpr const char* kExtension = ".rec";

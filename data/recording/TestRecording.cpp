@@ -150,11 +150,19 @@ TestRecording::~TestRecording() {
 
 std::string TestRecording::Id() const { return std::filesystem::path(m_strPath).stem().string(); }
 
-void TestRecording::AppendSample(std::int32_t seconds, double volts) {
+void TestRecording::AppendSample(std::int32_t seconds, double volts, const SampleExtra& extra) {
     std::string payload;
     Put(payload, seconds);
     Put(payload, volts);
-    Append(Record(R::kSample, payload));
+    std::string records = Record(R::kSample, payload);
+    if (!extra.Empty()) {
+        payload.resize(sizeof seconds);
+        Put(payload, extra.amps);
+        Put(payload, extra.batteryC);
+        Put(payload, extra.deviceC);
+        records += Record(R::kSampleExtra, payload);
+    }
+    Append(std::move(records));
 }
 
 void TestRecording::SetTestedAh(double testedAh) {

@@ -35,7 +35,8 @@ public:
     TestRecording(const TestRecording&) = delete;
     TestRecording& operator=(const TestRecording&) = delete;
 
-    void AppendSample(std::int32_t seconds, double volts);
+    // A sample, and what else it measured when it measured anything.
+    void AppendSample(std::int32_t seconds, double volts, const SampleExtra& extra = {});
     void SetTestedAh(double testedAh);
     // Returns once everything appended so far is on the disk, or its write
     // has failed (it is tried again with the next record).

@@ -62,6 +62,11 @@ TEST_F(RecoveryTest, ARecoveredTestIsTheTestSaveWouldHaveWritten) {
     EXPECT_TRUE(restarted.IsModified());
     EXPECT_TRUE(restarted.HasUnsavedTests());
     EXPECT_EQ(SavedBytes(restarted), expected);
+    // What each second measured beside its volts came back with it.
+    const SampleSet& samples = restarted.Current()->samples;
+    ASSERT_TRUE(samples.HasExtras());
+    EXPECT_GT(samples.Extra(samples.size() - 1).amps, 0);
+    EXPECT_TRUE(SampleExtra::Has(samples.Extra(samples.size() - 1).batteryC));
 
     // Recorded on until it is saved; then the recording goes.
     ASSERT_NE(restarted.RecordingOf(restarted.Current()), nullptr);

@@ -138,6 +138,49 @@ TEST_F(Recording, ADamagedHeaderIsReadAsDamaged) {
     EXPECT_TRUE(Read(path)->headerDamaged);
 }
 
+// What a sample measured beside its volts comes back with it; a sample
+// without any costs no more than it did, and an extra whose sample was lost
+// to damage goes with it.
+TEST_F(Recording, ExtrasComeBackWithTheirSamples) {
+    std::string error;
+    auto recording = TestRecording::Create(folder.Path().string(), MakeRun("Pack 8"), error);
+    ASSERT_NE(recording, nullptr) << error;
+    const std::size_t header = std::filesystem::file_size(recording->Path());
+    recording->AppendSample(1, 12.0, {2.0, 25.5, 31.0});
+    recording->AppendSample(2, 11.9);
+    recording->AppendSample(3, 11.8, {1.9, SampleExtra::kAbsent, 31.5});
+    recording->AppendSample(3, 11.7, {1.8, 26.0, 32.0});  // replaced, extras and all
+    recording->Flush();
+    const std::string path = recording->Path();
+    recording.reset();
+    constexpr std::size_t kExtraRecord = 1 + 4 + 3 * 8 + 4;
+    EXPECT_EQ(std::filesystem::file_size(path), header + 4 * kSampleRecord + 3 * kExtraRecord);
+
+    const auto read = Read(path);
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->Damaged());
+    const SampleSet& samples = read->run->samples;
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_EQ(samples[2].volts, 11.7);
+    const SampleExtra first = samples.Extra(0), last = samples.Extra(2);
+    EXPECT_EQ(first.amps, 2.0);
+    EXPECT_EQ(first.batteryC, 25.5);
+    EXPECT_EQ(first.deviceC, 31.0);
+    EXPECT_TRUE(samples.Extra(1).Empty());
+    EXPECT_EQ(last.amps, 1.8);
+    EXPECT_EQ(last.batteryC, 26.0);
+    EXPECT_EQ(last.deviceC, 32.0);
+
+    std::string bytes = ReadFile(path);
+    bytes[header + 6] ^= 0x01;  // the volts of second 1
+    WriteFile(path, bytes);
+    const auto damaged = Read(path);
+    EXPECT_EQ(damaged->skippedRecords, 1u);
+    ASSERT_EQ(damaged->run->samples.size(), 2u);
+    EXPECT_TRUE(damaged->run->samples.Extra(0).Empty());  // second 2 has none of second 1's
+    EXPECT_EQ(damaged->run->samples.Extra(1).amps, 1.8);
+}
+
 // Fifty thousand samples, about fourteen hours, take less than a megabyte.
 TEST_F(Recording, SizePerSample) {
     const std::string path = Make(50000);
