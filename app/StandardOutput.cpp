@@ -4,7 +4,7 @@
 #include <iostream>
 #include <streambuf>
 
-#include "data/BinaryFile.h"
+#include "data/FileHandle.h"
 
 namespace {
 
@@ -29,10 +29,12 @@ private:
         const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
         setp(m_buffer, m_buffer + sizeof m_buffer);
         // Once failed, the rest is not tried: the output is broken already.
-        if (m_nError == 0 && size > 0) BinaryFile::WriteAll(1, m_buffer, size, m_nError);
+        if (m_nError == 0 && size > 0) m_output.WriteAll(m_buffer, size, m_nError);
         return m_nError == 0;
     }
 
+    // Standard output; never closed, as the buffer is never destroyed.
+    FileHandle m_output{1};
     char m_buffer[4096];
     int m_nError = 0;
 };

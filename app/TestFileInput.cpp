@@ -12,7 +12,7 @@ bool TestFileInput::Read(const std::string& program, const std::vector<std::stri
     for (const std::string& path : paths) {
         std::size_t size = 0;
         int fileError = 0;
-        const UniqueFd file = BinaryFile::OpenForReading(path, size, fileError);
+        FileHandle file = BinaryFile::OpenForReading(path, size, fileError);
         if (!file.IsOpen()) {
             std::cerr << ConsolePrompter::AboutFile(
                              program, path, BinaryFile::ErrorMessage(fileError, path, FrameworkMessages::kFailedToOpen, false))
@@ -24,7 +24,7 @@ bool TestFileInput::Read(const std::string& program, const std::vector<std::stri
         try {
             // An empty file holds no tests, as the document reads it.
             if (size > 0) {
-                Archive ar = Archive::FromFile(file.Get(), size);
+                Archive ar = Archive::FromFile(file, size);
                 runs = TestFileReader::ReadRecords(ar, nullptr, &extension);
             }
         } catch (const ArchiveException&) {

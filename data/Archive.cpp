@@ -1,28 +1,14 @@
 #include "data/Archive.h"
 
-#include "data/BinaryFile.h"
-#include "data/TextDecoding.h"
-
-#include <sys/uio.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
-namespace {
+#include "data/FileHandle.h"
+#include "data/TextDecoding.h"
 
-// Moves past n transferred bytes of a scatter or gather list.
-void Advance(std::vector<iovec>& io, std::size_t& next, std::size_t n) {
-    while (n > 0 && next < io.size()) {
-        const std::size_t step = std::min(n, io[next].iov_len);
-        io[next].iov_base = static_cast<char*>(io[next].iov_base) + step;
-        io[next].iov_len -= step;
-        n -= step;
-        if (io[next].iov_len == 0) ++next;
-    }
-}
+namespace {
 
 // The bytes before the first CR or LF, or all of them.
 std::size_t LineLength(const char* from, std::size_t n) {
@@ -34,18 +20,18 @@ std::size_t LineLength(const char* from, std::size_t n) {
 
 }  // namespace
 
-Archive Archive::FromFile(int fd, std::size_t size) {
+Archive Archive::FromFile(FileHandle& file, std::size_t size) {
     Archive ar;
     ar.m_bLoading = true;
-    ar.m_nFile = fd;
+    ar.m_pFile = &file;
     ar.m_nTotal = size;
     ar.m_buffer.resize(kBufferSize);
     return ar;
 }
 
-Archive Archive::ToFile(int fd) {
+Archive Archive::ToFile(FileHandle& file) {
     Archive ar;
-    ar.m_nFile = fd;
+    ar.m_pFile = &file;
     ar.m_output.reserve(kBufferSize);
     return ar;
 }
@@ -60,41 +46,31 @@ void Archive::WriteLine(std::string_view text) {
 void Archive::WriteRaw(std::span<const std::span<const char>> pieces) {
     std::size_t total = 0;
     for (const auto& piece : pieces) total += piece.size();
-    if (m_nFile < 0 || total < kBufferSize / 4) {
+    if (!m_pFile || total < kBufferSize / 4) {
         for (const auto& piece : pieces) Put(piece.data(), piece.size());
         return;
     }
     // Large runs go straight from where they lie to the file.
     Drain();
-    std::vector<iovec> io;
-    for (const auto& piece : pieces) io.push_back({const_cast<char*>(piece.data()), piece.size()});
-    std::size_t next = 0;
-    while (next < io.size() && m_nWriteError == 0) {
-        const int count = static_cast<int>(std::min<std::size_t>(io.size() - next, IOV_MAX));
-        const ssize_t written = ::writev(m_nFile, &io[next], count);
-        if (written < 0) {
-            if (errno != EINTR) m_nWriteError = errno;
-            continue;
-        }
-        Advance(io, next, static_cast<std::size_t>(written));
-    }
+    if (m_nWriteError == 0) m_pFile->WriteAll(pieces, m_nWriteError);
 }
 
 void Archive::Drain() {
-    if (m_nWriteError == 0) BinaryFile::WriteAll(m_nFile, m_output.data(), m_output.size(), m_nWriteError);
+    if (m_nWriteError == 0) m_pFile->WriteAll(m_output.data(), m_output.size(), m_nWriteError);
     m_output.clear();
 }
 
 bool Archive::Flush(int& error) {
-    if (m_nFile >= 0) Drain();
+    if (m_pFile) Drain();
     error = m_nWriteError;
     return m_nWriteError == 0;
 }
 
 bool Archive::Refill() {
-    if (m_nFile < 0 || Remaining() == 0) return false;
-    const ssize_t n = ::read(m_nFile, m_buffer.data(), std::min(m_buffer.size(), Remaining()));
-    if (n <= 0) return false;
+    if (!m_pFile || Remaining() == 0) return false;
+    std::size_t n = 0;
+    int error = 0;
+    if (!m_pFile->Read(m_buffer.data(), std::min(m_buffer.size(), Remaining()), n, error) || n == 0) return false;
     m_input = std::string_view(m_buffer.data(), static_cast<std::size_t>(n));
     m_nPosition = 0;
     m_nEnd = static_cast<std::size_t>(n);
@@ -105,7 +81,7 @@ void Archive::ReadRaw(std::span<const std::span<char>> pieces) {
     std::size_t total = 0;
     for (const auto& piece : pieces) total += piece.size();
     if (total > Remaining()) throw ArchiveException(ArchiveException::EndOfFile);
-    std::vector<iovec> io;
+    std::vector<std::span<char>> rest;
     for (const auto& piece : pieces) {
         // What is buffered first, then the rest straight from the file into place.
         const std::size_t buffered = std::min(piece.size(), m_nEnd - m_nPosition);
@@ -113,17 +89,14 @@ void Archive::ReadRaw(std::span<const std::span<char>> pieces) {
         if (buffered > 0) std::memcpy(piece.data(), m_input.data() + m_nPosition, buffered);
         m_nPosition += buffered;
         m_nConsumed += buffered;
-        if (buffered < piece.size()) io.push_back({piece.data() + buffered, piece.size() - buffered});
+        if (buffered < piece.size()) rest.push_back(piece.subspan(buffered));
     }
-    std::size_t next = 0;
-    while (next < io.size()) {
-        const int count = static_cast<int>(std::min<std::size_t>(io.size() - next, IOV_MAX));
-        const ssize_t got = m_nFile >= 0 ? ::readv(m_nFile, &io[next], count) : 0;
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) throw ArchiveException(ArchiveException::EndOfFile);
-        m_nConsumed += static_cast<std::size_t>(got);
-        Advance(io, next, static_cast<std::size_t>(got));
-    }
+    if (rest.empty()) return;
+    std::size_t got = 0;
+    int error = 0;
+    const bool whole = m_pFile && m_pFile->ReadAll(rest, got, error);
+    m_nConsumed += got;
+    if (!whole) throw ArchiveException(ArchiveException::EndOfFile);
 }
 
 std::string Archive::ReadLine() {

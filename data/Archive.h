@@ -10,6 +10,8 @@
 
 #include "data/ArchiveException.h"
 
+class FileHandle;
+
 // The binary archive of the test file: little-endian int32, uint32 and
 // doubles and newline-ended text lines. A storing archive writes into memory
 // or a file; a loading archive reads from memory or a file. Reading past the
@@ -23,10 +25,10 @@ public:
     // Loading from bytes that outlive the archive.
     explicit Archive(std::string_view bytes) : m_input(bytes), m_nEnd(bytes.size()), m_bLoading(true) {}
     // Loading from an open file of `size` bytes, read as needed.
-    static Archive FromFile(int fd, std::size_t size);
+    static Archive FromFile(FileHandle& file, std::size_t size);
     // Storing into an open file; Flush() at the end tells whether all of it
     // was written.
-    static Archive ToFile(int fd);
+    static Archive ToFile(FileHandle& file);
 
     Archive(Archive&&) = default;
     Archive& operator=(Archive&&) = default;
@@ -65,7 +67,7 @@ private:
 
     void Put(const void* data, std::size_t n) {
         m_output.append(static_cast<const char*>(data), n);
-        if (m_nFile >= 0 && m_output.size() >= kBufferSize) Drain();
+        if (m_pFile && m_output.size() >= kBufferSize) Drain();
     }
     template <typename T>
     T Get() {
@@ -94,6 +96,6 @@ private:
     std::size_t m_nEnd = 0;
     std::size_t m_nConsumed = 0;
     std::size_t m_nTotal = m_nEnd;
-    int m_nFile = -1;
+    FileHandle* m_pFile = nullptr;
     bool m_bLoading = false;
 };

@@ -1,7 +1,5 @@
 #include "data/DocumentBase.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -72,7 +70,7 @@ bool DocumentBase::OnNewDocument() {
 bool DocumentBase::OnOpenDocument(const std::string& path) {
     std::size_t size = 0;
     int error = 0;
-    const UniqueFd file = BinaryFile::OpenForReading(path, size, error);
+    FileHandle file = BinaryFile::OpenForReading(path, size, error);
     if (!file.IsOpen()) {
         ReportFileError(error, path, false);
         return false;
@@ -81,7 +79,7 @@ bool DocumentBase::OnOpenDocument(const std::string& path) {
     const WorkProgress::Scope shown(m_pProgress, "Opening " + FileName(path) + "...");
     try {
         if (size > 0) {
-            Archive ar = Archive::FromFile(file.Get(), size);
+            Archive ar = Archive::FromFile(file, size);
             Serialize(ar);
         }
     } catch (const ArchiveException&) {
@@ -95,8 +93,8 @@ bool DocumentBase::OnOpenDocument(const std::string& path) {
 
 bool DocumentBase::OnSaveDocument(const std::string& path) {
     int error = 0;
-    const auto write = [this](int fd, int& e) {
-        Archive ar = Archive::ToFile(fd);
+    const auto write = [this](FileHandle& file, int& e) {
+        Archive ar = Archive::ToFile(file);
         Serialize(ar);
         return ar.Flush(e);
     };
@@ -152,7 +150,7 @@ bool DocumentBase::DoSave(const std::string& path, bool replace) {
 }
 
 bool DocumentBase::DoFileSave() {
-    const bool writable = !m_strPathName.empty() && ::access(m_strPathName.c_str(), W_OK) == 0;
+    const bool writable = !m_strPathName.empty() && BinaryFile::CanWrite(m_strPathName);
     if (!writable) return DoSave("");
     // The proposed path of a new test may name a file of an earlier test.
     if (m_strFileOfRecord.empty() || !SameFile(m_strPathName, m_strFileOfRecord)) {

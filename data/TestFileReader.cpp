@@ -1,7 +1,5 @@
 #include "data/TestFileReader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "data/Archive.h"
@@ -42,9 +40,11 @@ std::vector<std::unique_ptr<TestRun>> TestFileReader::ReadRecords(Archive& ar, W
 int TestFileReader::CountTests(const std::string& path) {
     std::size_t size = 0;
     int error = 0;
-    const UniqueFd file = BinaryFile::OpenForReading(path, size, error);
+    FileHandle file = BinaryFile::OpenForReading(path, size, error);
     char head[8];
-    if (!file.IsOpen() || size < sizeof head || ::read(file.Get(), head, sizeof head) != sizeof head) return 0;
+    const std::span<char> piece(head);
+    std::size_t got = 0;
+    if (!file.IsOpen() || size < sizeof head || !file.ReadAll(std::span(&piece, 1), got, error)) return 0;
     Archive ar{std::string_view(head, sizeof head)};
     return ar.ReadInt32() == kDocumentSchema ? ar.ReadInt32() : 0;
 }

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "data/TextDecoding.h"
+#include "data/HostLocalTime.h"
 
 namespace {
 
@@ -30,10 +31,8 @@ void AppendV(std::string& out, const char* format, va_list args) {
 }
 
 std::tm LocalTm(std::int64_t t) {
-    const std::time_t value = static_cast<std::time_t>(t);
-    std::tm tm{};
-    localtime_r(&value, &tm);
-    return tm;
+    std::string zone;
+    return HostLocalTime(t, zone);
 }
 
 }  // namespace
@@ -60,9 +59,21 @@ LocalTime ToLocalTime(std::int64_t t) {
 }
 
 std::string FormatLocalTime(std::int64_t t, const char* format) {
-    const std::tm tm = LocalTm(t);
+    std::string zone;
+    const std::tm tm = HostLocalTime(t, zone);
+    // The zone's name as the host gives it, not as the C library guesses it.
+    std::string expanded;
+    for (const char* at = format; *at; ++at) {
+        if (at[0] == '%' && at[1] == 'Z') {
+            for (const char c : zone) expanded += c == '%' ? std::string("%%") : std::string(1, c);
+            ++at;
+        } else {
+            expanded += at[0];
+            if (at[0] == '%' && at[1]) expanded += *++at;
+        }
+    }
     char buffer[256];
-    const std::size_t n = std::strftime(buffer, sizeof buffer, format, &tm);
+    const std::size_t n = std::strftime(buffer, sizeof buffer, expanded.c_str(), &tm);
     return std::string(buffer, n);
 }
 

@@ -75,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // As info: the records straight from the file.
     std::size_t fileSize = 0;
     int error = 0;
-    const UniqueFd file = BinaryFile::OpenForReading(g_path, fileSize, error);
+    FileHandle file = BinaryFile::OpenForReading(g_path, fileSize, error);
     if (!file.IsOpen() || fileSize != size) std::abort();
     try {
         if (size > 0) {
-            Archive ar = Archive::FromFile(file.Get(), fileSize);
+            Archive ar = Archive::FromFile(file, fileSize);
             const auto runs = TestFileReader::ReadRecords(ar);
             if (!TextDecoding::IsValidUtf8(InfoCommand::Json(runs))) std::abort();
         }

@@ -49,14 +49,14 @@ bool LabelPrinter::PrintFile(const std::string& path, int& n) {
     if (m_reading) m_reading(path);
     std::size_t size = 0;
     int error = 0;
-    const UniqueFd file = BinaryFile::OpenForReading(path, size, error);
+    FileHandle file = BinaryFile::OpenForReading(path, size, error);
     if (!file.IsOpen()) {
         m_prompter.Message(BinaryFile::ErrorMessage(error, path, FrameworkMessages::kFailedToOpen, false),
                            Prompter::Icon::Exclamation);
         return false;
     }
     try {
-        Archive ar = Archive::FromFile(file.Get(), size);
+        Archive ar = Archive::FromFile(file, size);
         const std::int32_t count = TestFileReader::ReadHeader(ar);
         for (std::int32_t i = 0; i < count; ++i) {
             TestRun test;

@@ -1,10 +1,5 @@
 #include "data/recording/RecordingReader.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -102,24 +97,23 @@ void Apply(const std::string& bytes, std::size_t at, std::size_t length, Recordi
 bool ReadWhole(const std::string& path, std::string& bytes, std::string& error) {
     std::size_t size = 0;
     int code = 0;
-    const UniqueFd fd = BinaryFile::OpenForReading(path, size, code, BinaryFile::Links::Refuse);
-    if (!fd.IsOpen()) {
+    FileHandle file = BinaryFile::OpenForReading(path, size, code, BinaryFile::Links::Refuse);
+    if (!file.IsOpen()) {
         error = std::strerror(code);
         return false;
     }
     bytes.resize(size);
     std::size_t got = 0;
     while (got < size) {
-        const ssize_t n = ::read(fd.Get(), bytes.data() + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
+        std::size_t n = 0;
         // A failed read is no end of the file: what follows must not be
         // taken for lost.
-        if (n < 0) {
-            error = std::strerror(errno);
+        if (!file.Read(bytes.data() + got, size - got, n, code)) {
+            error = std::strerror(code);
             return false;
         }
         if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+        got += n;
     }
     bytes.resize(got);
     return true;
@@ -217,13 +211,7 @@ std::vector<std::unique_ptr<RecordingReader::Recording>> RecordingReader::List(c
     return found;
 }
 
-bool RecordingReader::IsAlive(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0) return false;
-    const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0;
-    ::close(fd);
-    return locked;
-}
+bool RecordingReader::IsAlive(const std::string& path) { return FileHandle::IsLocked(path); }
 
 std::string RecordingReader::SetAsidePath(const std::string& path) {
     return std::filesystem::path(path).replace_extension(kSetAsideExtension).string();

@@ -1,7 +1,5 @@
 #include "data/recording/RecordingRecovery.h"
 
-#include <unistd.h>
-
 #include "data/CDravikDoc.h"
 #include "data/Prompter.h"
 #include "data/TextFormat.h"

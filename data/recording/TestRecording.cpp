@@ -1,9 +1,6 @@
 #include "data/recording/TestRecording.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -51,26 +48,25 @@ std::unique_ptr<TestRecording> TestRecording::Create(const std::string& folder, 
 
     // Named after the start and the process; a second test in the same
     // second gets a number of its own.
-    const std::string stem = FormatLocalTime(run.startTime, "%Y%m%d-%H%M%S") + "-" + std::to_string(::getpid());
+    const std::string stem = FormatLocalTime(run.startTime, "%Y%m%d-%H%M%S") + "-" + std::to_string(BinaryFile::ProcessId());
     for (int n = 1; n < 1000; ++n) {
         const std::string path = folder + "/" + stem + (n > 1 ? "-" + std::to_string(n) : "") + R::kExtension;
-        // Appending: after a failed write is taken back, the next one must
-        // follow the last whole record, not leave a gap where it failed.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
-            error = folder + ": " + std::strerror(errno);
-            return nullptr;
-        }
         int code = 0;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !BinaryFile::WriteAll(fd, bytes.data(), bytes.size(), code) ||
-            ::fdatasync(fd) != 0 || !BinaryFile::SyncFolder(folder)) {
-            error = std::strerror(code ? code : errno);
-            ::close(fd);
-            ::unlink(path.c_str());
+        FileHandle file = FileHandle::OpenForAppending(path, FileHandle::Create::New, code);
+        if (!file.IsOpen() && code == EEXIST) continue;
+        if (!file.IsOpen()) {
+            error = folder + ": " + std::strerror(code);
             return nullptr;
         }
-        return std::unique_ptr<TestRecording>(new TestRecording(fd, path, static_cast<off_t>(bytes.size())));
+        if (!file.TryLock() || !file.WriteAll(bytes.data(), bytes.size(), code) || !file.SyncData(code) ||
+            !BinaryFile::SyncFolder(folder)) {
+            error = std::strerror(code ? code : errno);
+            file = FileHandle();
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+            return nullptr;
+        }
+        return std::unique_ptr<TestRecording>(new TestRecording(std::move(file), path, bytes.size()));
     }
     error = "too many recordings of this second";
     return nullptr;
@@ -80,61 +76,52 @@ std::unique_ptr<TestRecording> TestRecording::Adopt(const std::string& path, std
                                                     std::unique_ptr<RecordingReader::Recording>* reading) {
     // The state folder's entries are the program's own: a link there is
     // not followed (and its target not cut).
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    int code = 0;
+    FileHandle file = FileHandle::OpenForAppending(path, FileHandle::Create::Existing, code);
+    if (!file.IsOpen()) {
+        error = std::strerror(code);
         return nullptr;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!file.TryLock()) {
         error = "its test is still running";
-        ::close(fd);
         return nullptr;
     }
     // Read again now that nothing else can write it.
     auto read = RecordingReader::Read(path, error);
-    if (!read) {
-        ::close(fd);
-        return nullptr;
-    }
+    if (!read) return nullptr;
     // A record torn by the end of the earlier program goes: the file goes
     // back to its last whole record, so that what is appended follows it.
     // A damaged one is left as it is, with whatever follows it, for a
     // rescue by hand.
-    off_t size = lseek(fd, 0, SEEK_END);
+    std::uint64_t size = 0;
     const bool damaged = read->Damaged();
-    if (!damaged && size > static_cast<off_t>(read->wholeBytes)) {
-        if (::ftruncate(fd, static_cast<off_t>(read->wholeBytes)) != 0) {
-            error = std::strerror(errno);
-            ::close(fd);
-            return nullptr;
-        }
-        size = static_cast<off_t>(read->wholeBytes);
+    if (!file.Size(size, code) || (!damaged && size > read->wholeBytes && !file.Truncate(read->wholeBytes, code))) {
+        error = std::strerror(code);
+        return nullptr;
     }
+    if (!damaged) size = std::min<std::uint64_t>(size, read->wholeBytes);
     if (reading) *reading = std::move(read);
-    auto adopted = std::unique_ptr<TestRecording>(new TestRecording(fd, path, size));
+    auto adopted = std::unique_ptr<TestRecording>(new TestRecording(std::move(file), path, size));
     adopted->m_bDamaged = damaged;
     return adopted;
 }
 
 bool TestRecording::AppendNote(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
+    int code = 0;
+    FileHandle file = FileHandle::OpenForAppending(path, FileHandle::Create::Existing, code);
+    if (!file.IsOpen()) return false;
     std::string payload;
     const std::string cut = text.substr(0, 0xFFFF);
     Put(payload, static_cast<std::uint16_t>(cut.size()));
     payload += cut;
     const std::string record = Record(R::kNote, payload);
-    int code = 0;
     // Never waits: a program that has taken the recording over holds it
     // until the test is saved, and the note is in the guardian's own file too.
-    const bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                    BinaryFile::WriteAll(fd, record.data(), record.size(), code) && ::fdatasync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return file.TryLock() && file.WriteAll(record.data(), record.size(), code) && file.SyncData(code);
 }
 
-TestRecording::TestRecording(int fd, std::string path, off_t size)
-    : m_nFd(fd), m_strPath(std::move(path)), m_nGoodSize(size) {
+TestRecording::TestRecording(FileHandle file, std::string path, std::uint64_t size)
+    : m_file(std::move(file)), m_strPath(std::move(path)), m_nGoodSize(size) {
     m_writer = std::thread([this] { Write(); });
 }
 
@@ -145,7 +132,6 @@ TestRecording::~TestRecording() {
     }
     m_wake.notify_one();
     if (m_writer.joinable()) m_writer.join();
-    if (m_nFd >= 0) ::close(m_nFd);
 }
 
 std::string TestRecording::Id() const { return std::filesystem::path(m_strPath).stem().string(); }
@@ -188,8 +174,10 @@ void TestRecording::Flush() {
 
 void TestRecording::Remove() {
     // What had damage may hold more than the reading could make of it.
-    if (m_bDamaged) ::rename(m_strPath.c_str(), RecordingReader::SetAsidePath(m_strPath).c_str());
-    else ::unlink(m_strPath.c_str());
+    // The file is still open and locked: the host lets it go all the same.
+    std::error_code ec;
+    if (m_bDamaged) std::filesystem::rename(m_strPath, RecordingReader::SetAsidePath(m_strPath), ec);
+    else std::filesystem::remove(m_strPath, ec);
 }
 
 void TestRecording::Write() {
@@ -204,12 +192,12 @@ void TestRecording::Write() {
         const std::uint64_t upTo = m_nAppended;
         lock.unlock();
         int code = 0;
-        const bool ok = BinaryFile::WriteAll(m_nFd, batch.data(), batch.size(), code) && ::fdatasync(m_nFd) == 0;
+        const bool ok = m_file.WriteAll(batch.data(), batch.size(), code) && m_file.SyncData(code);
         // A part written is taken back to the last whole record.
-        if (!ok) ::ftruncate(m_nFd, m_nGoodSize);
+        if (!ok) m_file.Truncate(m_nGoodSize, code);
         lock.lock();
         m_nAttempted = upTo;
-        if (ok) m_nGoodSize += static_cast<off_t>(batch.size());
+        if (ok) m_nGoodSize += batch.size();
         else m_pending.insert(0, batch);
         m_written.notify_all();
         // Ending: one last try was made.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -9,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "data/FileHandle.h"
 #include "data/recording/RecordingReader.h"
 
 // The recording of one running test (its format is described at
@@ -50,11 +49,11 @@ public:
     std::string Id() const;
 
 private:
-    TestRecording(int fd, std::string path, off_t size);
+    TestRecording(FileHandle file, std::string path, std::uint64_t size);
     void Append(std::string record);
     void Write();
 
-    int m_nFd;
+    FileHandle m_file;
     std::string m_strPath;
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -62,7 +61,7 @@ private:
     std::string m_pending;       // appended, not yet on the disk
     std::uint64_t m_nAppended = 0;
     std::uint64_t m_nAttempted = 0;  // records the writer has tried so far
-    off_t m_nGoodSize;  // the file up to its last whole record
+    std::uint64_t m_nGoodSize;  // the file up to its last whole record
     bool m_bDamaged = false;
     bool m_bStop = false;
     std::thread m_writer;

@@ -14,10 +14,12 @@
 namespace {
 
 // What a note file holds, at most a size that a note never reaches.
-std::string ReadUpTo(int fd, std::size_t size) {
+std::string ReadUpTo(FileHandle& file, std::size_t size) {
     std::string text(std::min<std::size_t>(size, 64 * 1024), '\0');
-    const ssize_t got = ::read(fd, text.data(), text.size());
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    std::size_t got = 0;
+    int error = 0;
+    if (!file.Read(text.data(), text.size(), got, error)) got = 0;
+    text.resize(got);
     return text;
 }
 
@@ -43,8 +45,8 @@ std::string GuardianNote::Take() {
     std::size_t size = 0;
     int error = 0;
     // A note is one short line; a link or anything else there is no note.
-    if (const UniqueFd file = BinaryFile::OpenForReading(path, size, error, BinaryFile::Links::Refuse); file.IsOpen()) {
-        const std::string text = ReadUpTo(file.Get(), size);
+    if (FileHandle file = BinaryFile::OpenForReading(path, size, error, BinaryFile::Links::Refuse); file.IsOpen()) {
+        const std::string text = ReadUpTo(file, size);
         if (!text.empty()) {
             note = text.substr(0, text.find('\n'));
             ::unlink(path.c_str());
@@ -54,16 +56,16 @@ std::string GuardianNote::Take() {
     // acts once that one is gone too. The file stays, emptied, for the
     // registrations of programs that run now.
     const std::string system = SystemGuardianLink::NotePath();
-    const UniqueFd file(system.empty() ? -1 : ::open(system.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    FileHandle file(system.empty() ? -1 : ::open(system.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat st {};
-    if (!file.IsOpen() || fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return note;
-    std::istringstream lines(ReadUpTo(file.Get(), static_cast<std::size_t>(st.st_size)));
+    if (!file.IsOpen() || fstat(static_cast<int>(file.Get()), &st) != 0 || !S_ISREG(st.st_mode)) return note;
+    std::istringstream lines(ReadUpTo(file, static_cast<std::size_t>(st.st_size)));
     bool any = false;
     for (std::string line; std::getline(lines, line);) {
         if (line.empty()) continue;
         note += (note.empty() ? "" : " ") + line;
         any = true;
     }
-    if (any) ::ftruncate(file.Get(), 0);
+    if (any) file.Truncate(0, error);
     return note;
 }

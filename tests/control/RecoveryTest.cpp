@@ -1,13 +1,10 @@
 #include "tests/control/ControlFixture.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 
 #include "data/Archive.h"
+#include "data/FileHandle.h"
 #include "data/recording/RecordingReader.h"
 #include "data/recording/RecordingRecovery.h"
 #include "data/recording/TestRecording.h"
@@ -31,7 +28,8 @@ protected:
     }
     // The program ends without saving: everything goes but the recording.
     void Crash() {
-        doc->RecordingOf(doc->Current())->Flush();
+        if (TestRecording* recording = doc->RecordingOf(doc->Current())) recording->Flush();
+        else ADD_FAILURE() << "the test has no recording";
         app->SetFrame(nullptr);
         sampler.reset();
         frame.reset();
@@ -228,14 +226,14 @@ TEST_F(RecoveryTest, ATestListedWhileRunningIsRecoveredWhole) {
 class TakenMeanwhile : public RecordingPrompter {
 public:
     explicit TakenMeanwhile(std::string folder) : m_folder(std::move(folder)) {}
-    ~TakenMeanwhile() override {
-        if (m_nFd >= 0) ::close(m_nFd);
-    }
     Answer Show(const std::string& text, Icon icon, Buttons buttons) override {
-        if (m_nFd < 0) {
+        if (m_taken.empty()) {
             for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
-                m_nFd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
-                flock(m_nFd, LOCK_EX);
+                int error = 0;
+                FileHandle file =
+                    FileHandle::OpenForAppending(entry.path().string(), FileHandle::Create::Existing, error);
+                EXPECT_TRUE(file.TryLock()) << error;
+                m_taken.push_back(std::move(file));
             }
         }
         return RecordingPrompter::Show(text, icon, buttons);
@@ -243,7 +241,7 @@ public:
 
 private:
     std::string m_folder;
-    int m_nFd = -1;
+    std::vector<FileHandle> m_taken;
 };
 
 TEST_F(RecoveryTest, ARecoveryThatFailsSaysWhyAndKeepsTheRecording) {

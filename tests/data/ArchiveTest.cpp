@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <fstream>
 
 #include "data/Archive.h"
+#include "data/BinaryFile.h"
+#include "data/FileHandle.h"
 #include "data/TextDecoding.h"
 #include "tests/support/TempFolder.h"
 
@@ -50,12 +49,14 @@ TEST(Archive, LinesReadFromAFileRunAcrossItsBuffers) {
     while (bytes.size() < 3 * kBuffer) add(777, "\r\n");
     TempFolder folder;
     std::ofstream(folder.File("lines"), std::ios::binary) << bytes;
-    const int fd = ::open(folder.File("lines").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    Archive ar = Archive::FromFile(fd, bytes.size());
+    std::size_t size = 0;
+    int error = 0;
+    FileHandle file = BinaryFile::OpenForReading(folder.File("lines"), size, error);
+    ASSERT_TRUE(file.IsOpen()) << error;
+    ASSERT_EQ(size, bytes.size());
+    Archive ar = Archive::FromFile(file, size);
     for (const std::string& expected : lines) ASSERT_EQ(ar.ReadLine(), expected);
     EXPECT_EQ(ar.Remaining(), 0u);
-    ::close(fd);
 }
 
 TEST(Archive, LongerLineIsABadRecord) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -27,7 +29,10 @@ protected:
         run.colour = 0x0080FF;
         std::string error;
         auto recording = TestRecording::Create(folder.Path().string(), run, error);
-        EXPECT_NE(recording, nullptr) << error;
+        if (!recording) {
+            ADD_FAILURE() << "no recording: " << error;
+            return folder.File("none.rec");
+        }
         for (int s = 1; s <= samples; ++s) recording->AppendSample(s, 13.0 - s * 0.01);
         recording->SetTestedAh(samples / 3600.0);
         recording->Flush();
@@ -226,6 +231,9 @@ TEST_F(Recording, AnAdoptedRecordingDropsItsTornTailFirst) {
 // with the next sample once there is room, right after the last whole
 // record, so that the reading finds every sample.
 TEST_F(Recording, AWriteThatFailsIsTriedAgainWithTheNextSample) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a full disk is played by a file-size limit (setrlimit): POSIX only";
+#else
     std::string error;
     auto recording = TestRecording::Create(folder.Path().string(), MakeRun("Full"), error);
     ASSERT_NE(recording, nullptr) << error;
@@ -254,6 +262,7 @@ TEST_F(Recording, AWriteThatFailsIsTriedAgainWithTheNextSample) {
     ASSERT_EQ(read->run->samples.size(), 4u);
     EXPECT_EQ(double{LAST_OF(read->run->samples).volts}, 12.7);
     EXPECT_EQ(read->wholeBytes, header + 3 * kSampleRecord);
+#endif
 }
 
 // Taking a damaged recording over cuts nothing, and its end sets it aside
@@ -296,7 +305,10 @@ TEST_F(Recording, ListedOldestFirstDamagedOnesTooLinksNever) {
     WriteFile(folder.File("junk.rec"), "not a recording");
     const std::string outside = folder.File("outside.bt1");
     WriteFile(outside, "a file of tests elsewhere");
+    // Symbolic links are POSIX ones here: Windows has no such links for a user.
+#ifndef _WIN32
     std::filesystem::create_symlink(outside, folder.Path() / "link.rec");
+#endif
     const auto list = RecordingReader::List(folder.Path().string());
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0]->run->name, "Early");
@@ -305,10 +317,14 @@ TEST_F(Recording, ListedOldestFirstDamagedOnesTooLinksNever) {
     EXPECT_EQ(list[0]->id, std::filesystem::path(b->Path()).stem().string());
     EXPECT_EQ(list[2]->id, "junk");
     EXPECT_TRUE(list[2]->headerDamaged);
+#ifdef _WIN32
+    GTEST_SKIP() << "a link in the folder: made here with POSIX links (the listing was checked)";
+#else
     EXPECT_EQ(TestRecording::Adopt(folder.File("link.rec"), error), nullptr);
     EXPECT_FALSE(TestRecording::AppendNote(folder.File("link.rec"), "note"));
     EXPECT_EQ(Read(folder.File("link.rec")), nullptr);
     EXPECT_EQ(ReadFile(outside), "a file of tests elsewhere");
+#endif
 }
 
 }  // namespace

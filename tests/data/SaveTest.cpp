@@ -1,8 +1,10 @@
 #include "tests/data/DocFixture.h"
 
+#ifndef _WIN32
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -58,6 +60,9 @@ TEST_F(DocTest, YesToReplaceWritesThePresetPath) {
 
 // Through a symbolic link the file it names is written; the link stays one.
 TEST_F(DocTest, SavesAndExportsThroughALinkWriteItsTarget) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links: made here with POSIX links, which a Windows user seldom may create";
+#else
     fs::create_directory(folder.Path() / "real");
     const std::string target = Write("real/data.bt1", FileOf({MakeRun("Old")}));
     fs::create_symlink("real/data.bt1", folder.Path() / "link.bt1");
@@ -71,11 +76,15 @@ TEST_F(DocTest, SavesAndExportsThroughALinkWriteItsTarget) {
     EXPECT_TRUE(doc.ExportTo(folder.File("out.csv"), 1));
     EXPECT_TRUE(fs::is_symlink(folder.Path() / "out.csv"));
     EXPECT_FALSE(ReadFile(folder.File("real/out.csv")).empty());
+#endif
 }
 
 // A save or export never puts a file in the place of a FIFO or a device,
 // named or reached through a link: the target survives and nothing is written.
 TEST_F(DocTest, OnlyRegularFilesAreReplaced) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs and /dev/null: POSIX only";
+#else
     const std::string fifo = folder.File("pipe.csv");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     fs::create_symlink(fifo, folder.Path() / "to-pipe.csv");
@@ -97,11 +106,15 @@ TEST_F(DocTest, OnlyRegularFilesAreReplaced) {
     EXPECT_TRUE(fs::is_symlink(folder.Path() / "null.bt1"));
     // Nothing was left behind in the folders either.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 3);
+#endif
 }
 
 // The program's own files (Links::Refuse): a link there is replaced by the
 // file, and what it led to is left alone; read, it is no file at all.
 TEST_F(DocTest, OwnFilesNeverFollowALink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links: made here with POSIX links, which a Windows user seldom may create";
+#else
     const std::string elsewhere = Write("elsewhere", "precious");
     fs::create_symlink(elsewhere, folder.Path() / "note");
     int error = 0;
@@ -114,11 +127,15 @@ TEST_F(DocTest, OwnFilesNeverFollowALink) {
     EXPECT_FALSE(BinaryFile::OpenForReading(folder.File("link"), size, error, BinaryFile::Links::Refuse).IsOpen());
     EXPECT_EQ(error, ELOOP);
     EXPECT_TRUE(BinaryFile::OpenForReading(folder.File("link"), size, error).IsOpen());
+#endif
 }
 
 // Temporary files: none with a name while the system offers unnamed ones,
 // and a stale one of an earlier, interrupted save goes with the next save.
 TEST_F(DocTest, SavesLeaveNoTemporaryFiles) {
+#ifdef _WIN32
+    GTEST_SKIP() << "holds a temporary with flock and expects unnamed temporary files (O_TMPFILE): POSIX only";
+#else
     const std::string stale = folder.File(".data.bt1.dravik-AbC123");
     WriteFile(stale, "left by a save that was cut off");
     const std::string busy = folder.File(".data.bt1.dravik-Busy00");
@@ -131,10 +148,10 @@ TEST_F(DocTest, SavesLeaveNoTemporaryFiles) {
     const std::string path = folder.File("data.bt1");
     ASSERT_TRUE(BinaryFile::WriteAtomically(
         path,
-        [&](int fd, int& e) {
+        [&](FileHandle& file, int& e) {
             for (const auto& entry : fs::directory_iterator(folder.Path()))
                 seenWhileWriting.push_back(entry.path().filename().string());
-            return BinaryFile::WriteAll(fd, "bytes", 5, e);
+            return file.WriteAll("bytes", 5, e);
         },
         error));
     ::close(held);
@@ -146,11 +163,15 @@ TEST_F(DocTest, SavesLeaveNoTemporaryFiles) {
     for (const auto& entry : fs::directory_iterator(folder.Path())) after.push_back(entry.path().filename().string());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, (std::vector<std::string>{".data.bt1.dravik-Busy00", "data.bt1"}));
+#endif
 }
 
 // Only regular files are read: a FIFO or a device is refused at once with
 // the framework's message, never waited on or read as an empty file.
 TEST_F(DocTest, FifosAndDevicesAreNoTestFiles) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs and /dev/zero: POSIX only";
+#else
     const std::string fifo = folder.File("pipe.bt1");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     doc.AddTest("Kept", NiCd, 1, 4, 1, 3.6f, 0);
@@ -162,6 +183,7 @@ TEST_F(DocTest, FifosAndDevicesAreNoTestFiles) {
               (std::vector<std::string>{FrameworkMessages::kFailedToOpen, FrameworkMessages::kFailedToOpen}));
     EXPECT_EQ(Names(), std::vector<std::string>{"Kept"});
     EXPECT_EQ(TestFileReader::CountTests(fifo), 0);
+#endif
 }
 
 }  // namespace
