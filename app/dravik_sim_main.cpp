@@ -7,7 +7,7 @@
 #include "app/StandardOutput.h"
 #include "platform/time/SteadyClock.h"
 #include "sim/SimulatedAnalyzer.h"
-#include "sim/SimulatorServer.h"
+#include "platform/usb/SimulatorServer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sim/SimulatorServer.h"
+#include "platform/usb/SimulatorServer.h"
 
 #include <poll.h>
 #include <sys/socket.h>

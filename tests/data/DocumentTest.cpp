@@ -1,6 +1,8 @@
 #include "tests/data/DocFixture.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <random>
@@ -364,6 +366,9 @@ TEST_F(DocTest, YesToSaveChangesSavesStraightToAnExistingFile) {
 
 // Saving never leaves a half-written file in place of the previous one.
 TEST_F(DocTest, FailedSaveKeepsThePreviousFileAndTheModifiedFlag) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a full disk is played by a file-size limit (setrlimit): POSIX only";
+#else
     const std::string path = folder.File("t.bt1");
     doc.AddTest("T", NiCd, 1, 4, 1, 3.6f, 0);
     ASSERT_TRUE(doc.OnSaveDocument(path));
@@ -387,6 +392,7 @@ TEST_F(DocTest, FailedSaveKeepsThePreviousFileAndTheModifiedFlag) {
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++files;
     EXPECT_EQ(files, 1u);  // no temporary file left behind
+#endif
 }
 
 TEST_F(DocTest, SaveIntoAMissingFolderSaysSo) {

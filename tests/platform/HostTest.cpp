@@ -14,7 +14,7 @@
 #include "platform/unattended/StateFolder.h"
 #include "platform/usb/DeviceChangeMonitor.h"
 #include "platform/usb/UsbBackend.h"
-#include "sim/SimulatorServer.h"
+#include "platform/usb/SimulatorServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/time/VirtualClock.h"
 #include "sim/SimulatedAnalyzer.h"
-#include "sim/SimulatorServer.h"
+#include "platform/usb/SimulatorServer.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

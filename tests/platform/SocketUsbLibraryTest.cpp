@@ -16,7 +16,7 @@
 #include "platform/time/SteadyClock.h"
 #include "platform/usb/SocketUsbLibrary.h"
 #include "sim/SimulatedAnalyzer.h"
-#include "sim/SimulatorServer.h"
+#include "platform/usb/SimulatorServer.h"
 
 namespace P = DeviceProtocol;
 
