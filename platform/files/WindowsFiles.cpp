@@ -2,6 +2,7 @@
 // others may read, write, rename and remove them while they are open (as on
 // POSIX), a temporary is closed before it replaces its target, and a lock
 // is one byte far past any data, so that it keeps no reader out.
+#define NOMINMAX
 #include <windows.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@ constexpr DWORD kLockHigh = 0x7FFFFFFF;
 constexpr std::size_t kMostAtOnce = 1u << 30;
 
 HANDLE Handle(const FileHandle& file) { return reinterpret_cast<HANDLE>(file.Get()); }
-FileHandle::Native Native(HANDLE handle) { return reinterpret_cast<FileHandle::Native>(handle); }
+FileHandle::Native Wrap(HANDLE handle) { return reinterpret_cast<FileHandle::Native>(handle); }
 
 std::wstring Wide(const std::string& utf8) {
     const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -92,7 +93,7 @@ FileHandle FileHandle::OpenForAppending(const std::string& path, Create create, 
         error = LastErrno();
         return FileHandle();
     }
-    FileHandle file(Native(handle));
+    FileHandle file{Wrap(handle)};
     if (IsLink(handle)) {
         error = ELOOP;
         return FileHandle();
@@ -110,7 +111,7 @@ bool FileHandle::IsLocked(const std::string& path) {
     const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
-    const FileHandle file(Native(handle));
+    const FileHandle file{Wrap(handle)};
     OVERLAPPED at{};
     at.Offset = kLockLow;
     at.OffsetHigh = kLockHigh;
@@ -203,7 +204,7 @@ FileHandle BinaryFile::OpenForReading(const std::string& path, std::size_t& size
         error = LastErrno();
         return FileHandle();
     }
-    FileHandle file(Native(handle));
+    FileHandle file{Wrap(handle)};
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info)) {
         // Devices and pipes tell nothing of the kind: they are no files.
@@ -276,7 +277,7 @@ bool BinaryFile::WriteAtomically(const std::string& requested,
     const std::string name = std::filesystem::path(path).filename().string();
     RemoveStaleTemporaries(folder, name);
     std::wstring temp;
-    FileHandle file(Native(OpenTemporary(folder, name, temp)));
+    FileHandle file{Wrap(OpenTemporary(folder, name, temp))};
     if (!file.IsOpen()) {
         error = LastErrno();
         return false;

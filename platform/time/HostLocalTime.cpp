@@ -1,6 +1,7 @@
 #include "data/HostLocalTime.h"
 
 #ifdef _WIN32
+#define NOMINMAX
 #include <windows.h>
 
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "platform/time/SteadyClock.h"
 
 #ifdef _WIN32
+#define NOMINMAX
 #include <windows.h>
-#include <realtimeapiset.h>
 #else
 #include <time.h>
 #endif
