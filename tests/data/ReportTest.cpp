@@ -10,8 +10,15 @@ namespace {
 class LocalTimeZone : public ::testing::Environment {
 public:
     void SetUp() override {
+#ifdef _WIN32
+        // Its C library knows no rules after the names: summer time by its
+        // own rules, which agree on the dates the tests use.
+        _putenv_s("TZ", "CET-1CEST");
+        _tzset();
+#else
         setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
         tzset();
+#endif
         std::setlocale(LC_ALL, "C");
     }
 };
