@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -21,18 +22,27 @@ bool HungUp(int fd) {
     return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLRDHUP | POLLERR));
 }
 
+// The socket's own timeout for the next receive or send (SO_RCVTIMEO,
+// SO_SNDTIMEO) rather than a poll beside it: the transfers run on the
+// analyzer's thread, and a wait there that is a syscall of its own keeps the
+// window's event loop the only poller of the program.
+void SetWait(int fd, int option, int timeoutMs) {
+    timeval wait{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, option, &wait, sizeof wait);
+}
+
 // Waits for one message; -1 on timeout or error (errno set), else its length.
 ssize_t ReceiveMessage(int fd, std::vector<char>& message, int timeoutMs) {
-    pollfd p{fd, POLLIN, 0};
-    int ready;
-    do {
-        ready = poll(&p, 1, timeoutMs);
-    } while (ready < 0 && errno == EINTR);
-    if (ready == 0) errno = ETIMEDOUT;
-    if (ready <= 0) return -1;
     message.resize(kMessageMax);
-    const ssize_t n = recv(fd, message.data(), message.size(), 0);
-    if (n >= 0) message.resize(static_cast<std::size_t>(n));
+    // A timeout of 0 is "block forever" to the socket: none asks not to wait.
+    const int flags = timeoutMs > 0 ? 0 : MSG_DONTWAIT;
+    if (timeoutMs > 0) SetWait(fd, SO_RCVTIMEO, timeoutMs);
+    ssize_t n;
+    do {
+        n = recv(fd, message.data(), message.size(), flags);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) errno = ETIMEDOUT;
+    message.resize(n >= 0 ? static_cast<std::size_t>(n) : 0);
     return n;
 }
 
@@ -132,14 +142,15 @@ int SocketUsbLibrary::Write(Handle handle, const std::uint8_t* data, std::uint32
                             std::uint32_t& written) {
     written = 0;
     if (!Usable(handle)) return 1;
-    pollfd p{m_nSession, POLLOUT, 0};
-    if (poll(&p, 1, static_cast<int>(m_dwWriteTimeoutMs)) <= 0) {
-        errno = ETIMEDOUT;
-        return 1;
-    }
-    const ssize_t n = send(m_nSession, data, size, MSG_NOSIGNAL);
+    const int timeoutMs = static_cast<int>(std::min<std::uint32_t>(m_dwWriteTimeoutMs, 1u << 30));
+    if (timeoutMs > 0) SetWait(m_nSession, SO_SNDTIMEO, timeoutMs);
+    ssize_t n;
+    do {
+        n = send(m_nSession, data, size, MSG_NOSIGNAL | (timeoutMs > 0 ? 0 : MSG_DONTWAIT));
+    } while (n < 0 && errno == EINTR);
     if (n < 0) {
         if (errno == EPIPE || errno == ECONNRESET) m_bPeerClosed = true;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) errno = ETIMEDOUT;
         return 1;
     }
     written = static_cast<std::uint32_t>(n);
@@ -157,7 +168,8 @@ int SocketUsbLibrary::Read(Handle handle, std::uint8_t* data, std::uint32_t size
         return 1;
     }
     std::vector<char> message;
-    const ssize_t n = ReceiveMessage(m_nSession, message, static_cast<int>(m_dwReadTimeoutMs));
+    const ssize_t n =
+        ReceiveMessage(m_nSession, message, static_cast<int>(std::min<std::uint32_t>(m_dwReadTimeoutMs, 1u << 30)));
     if (n < 0) return 1;
     if (n == 0 && HungUp(m_nSession)) {
         m_bPeerClosed = true;
