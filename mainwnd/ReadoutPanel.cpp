@@ -37,6 +37,8 @@ QColor ReadoutPanel::StatusColour(TestState state) {
 ReadoutPanel::ReadoutPanel(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    // Seven readouts with their captions still fit a 600-pixel screen.
+    layout->setSpacing(2);
     const auto add = [layout](const char* label, QLineEdit* box) {
         auto* caption = new QLabel(label);
         caption->setAlignment(Qt::AlignCenter);

@@ -85,7 +85,7 @@ TEST_F(FileCommands, InfoAddsTheExtensionValues) {
     const std::string path = Write("d.bt1", damaged);
     const auto read = ChildProcess::Run({DRAVIK_CLI_PATH, "info", path});
     ASSERT_EQ(read.exitCode, 0) << read.err;
-    EXPECT_EQ(read.err, "dravik-cli info: " + TestFileExtension::DamagedNews(path) + "\n");
+    EXPECT_EQ(read.err, "dravik-cli: " + TestFileExtension::DamagedNews(path) + "\n");
     const QJsonObject d =
         QJsonDocument::fromJson(QByteArray::fromStdString(read.out)).object()["tests"].toArray()[0].toObject();
     EXPECT_EQ(d["samples"].toArray(), (QJsonArray{QJsonArray{1, 5.2}, QJsonArray{2, 5.1}}));
@@ -295,7 +295,7 @@ TEST_F(FileCommands, SummaryAndSamplesRefuseWhatTheyCannotRead) {
     const std::string good = Write("good.bt1", FileOf({MakeRun("A", {{1, 5.0}})}));
     const auto bad = ChildProcess::Run({DRAVIK_CLI_PATH, "summary", good, Write("bad.bt1", "\x02")});
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_EQ(bad.err, "Unexpected file format.\n");
+    EXPECT_EQ(bad.err, "dravik-cli: " + folder.File("bad.bt1") + ": Unexpected file format.\n");
     EXPECT_TRUE(bad.out.empty());
     const auto none = ChildProcess::Run({DRAVIK_CLI_PATH, "samples", good, folder.File("none.bt1"), "-o",
                                          folder.File("s.csv")});

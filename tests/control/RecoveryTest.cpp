@@ -86,8 +86,10 @@ TEST_F(RecoveryTest, ADamagedRecordingKeepsEveryReadableSample) {
     const std::string path = listed[0]->path;
     std::string bytes = ReadFile(path);
     ASSERT_EQ(listed[0]->run->samples.size(), 21u);
-    const std::size_t sample = 1 + 4 + 8 + 4;
-    bytes[bytes.size() - 19 * sample + 6] ^= 0x08;  // sample 3 of 21
+    // Each second: its 'S' record, and the 'X' of what it measured beside the volts.
+    ASSERT_TRUE(listed[0]->run->samples.HasExtras());
+    const std::size_t second = (1 + 4 + 8 + 4) + (1 + 4 + 3 * 8 + 4);
+    bytes[bytes.size() - 19 * second + 6] ^= 0x08;  // the volts of sample 3 of 21
     WriteFile(path, bytes);
 
     CDravikDoc restarted(host, asked, noDialogs, nullptr);
