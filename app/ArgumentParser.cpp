@@ -29,7 +29,7 @@ bool ArgumentParser::Parse(int argc, char** argv, int first, std::string& error)
             arg = arg.substr(0, eq);
             inlineValue = true;
         }
-        const OptionSpec* option = m_spec.Find(arg);
+        const OptionEntry* option = m_table.Find(arg);
         if (!option) {
             error = "unknown option " + arg;
             break;
@@ -63,7 +63,7 @@ bool ArgumentParser::Parse(int argc, char** argv, int first, std::string& error)
     return true;
 }
 
-bool ArgumentParser::CheckNumber(const OptionSpec& option, const std::string& text, std::string& error) {
+bool ArgumentParser::CheckNumber(const OptionEntry& option, const std::string& text, std::string& error) {
     const NumberRange& range = option.number;
     if (range.kind == NumberRange::Kind::None) return true;
     double value = 0;
@@ -95,15 +95,15 @@ double ArgumentParser::Number(const std::string& name, double fallback) const {
 }
 
 bool ArgumentParser::Answered() const {
-    if (m_bHelp) std::cout << m_spec.HelpText() << std::flush;
-    else if (m_bVersion) std::cout << VersionText(m_spec.program.substr(0, m_spec.program.find(' '))) << std::flush;
+    if (m_bHelp) std::cout << m_table.HelpText() << std::flush;
+    else if (m_bVersion) std::cout << VersionText(m_table.program.substr(0, m_table.program.find(' '))) << std::flush;
     return m_bHelp || m_bVersion;
 }
 
 int ArgumentParser::UsageError(const std::string& error) const {
-    std::cerr << m_spec.program << ": " << error << "\n";
-    for (std::size_t i = 0; i < m_spec.synopsis.size(); ++i)
-        std::cerr << (i == 0 ? "usage: " : "") << m_spec.synopsis[i] << "\n";
+    std::cerr << m_table.program << ": " << error << "\n";
+    for (std::size_t i = 0; i < m_table.synopsis.size(); ++i)
+        std::cerr << (i == 0 ? "usage: " : "") << m_table.synopsis[i] << "\n";
     std::cerr << std::flush;
     return 2;
 }

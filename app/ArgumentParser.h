@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandSpec.h"
+#include "app/CommandTable.h"
 
 // Options of the form "--name value", "--name=value" and "--flag", and
 // positional arguments, as a command's table lists them. "--" ends the
@@ -16,7 +16,7 @@
 // is a usage error before anything is opened.
 class ArgumentParser {
 public:
-    explicit ArgumentParser(const CommandSpec& spec) : m_spec(spec) {}
+    explicit ArgumentParser(const CommandTable& table) : m_table(table) {}
 
     // Parses argv[first] onwards; false with `error` set on a usage error.
     // --help or --version anywhere before "--" wins over a usage error.
@@ -45,9 +45,9 @@ public:
 
 private:
     static bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
-    bool CheckNumber(const OptionSpec& option, const std::string& text, std::string& error);
+    bool CheckNumber(const OptionEntry& option, const std::string& text, std::string& error);
 
-    const CommandSpec& m_spec;
+    const CommandTable& m_table;
     std::map<std::string, std::string> m_values;
     std::map<std::string, double> m_numbers;
     std::set<std::string> m_flags;

@@ -37,7 +37,7 @@ std::vector<std::string> BatteryTypes() {
 }
 
 // What the value of an option is completed with, as a case branch.
-std::string ValueBranch(const std::string& pattern, const OptionSpec& option) {
+std::string ValueBranch(const std::string& pattern, const OptionEntry& option) {
     std::string action;
     switch (option.kind) {
         case ValueKind::File: action = "_dravik_files \"" + option.words + "\""; break;
@@ -50,20 +50,20 @@ std::string ValueBranch(const std::string& pattern, const OptionSpec& option) {
     return "        " + pattern + ") " + action + "; return ;;\n";
 }
 
-std::string Names(const OptionSpec& option) {
+std::string Names(const OptionEntry& option) {
     return option.alias.empty() ? option.name : option.alias + " " + option.name;
 }
 
 // The branches of one command (or of a program without commands): the
 // values of its options first, then its options and files.
-void AddCommand(const CommandSpec& spec, const std::string& key, std::string& values, std::string& words) {
+void AddCommand(const CommandTable& table, const std::string& key, std::string& values, std::string& words) {
     std::string options;
-    for (const OptionSpec& option : spec.options) {
+    for (const OptionEntry& option : table.options) {
         options += Names(option) + " ";
         if (!option.TakesValue()) continue;
         values += ValueBranch(key + ":" + option.name + (option.alias.empty() ? "" : "|" + key + ":" + option.alias), option);
     }
-    words += "        " + key + ") options=\"" + options + "--help -h --version\"; files=\"" + spec.fileExtensions +
+    words += "        " + key + ") options=\"" + options + "--help -h --version\"; files=\"" + table.fileExtensions +
              "\" ;;\n";
 }
 
@@ -96,9 +96,9 @@ _dravik_files() {
 
 std::string BashCompletion::Script(const std::string& program) {
     const bool cli = program == "dravik-cli";
-    std::vector<std::pair<std::string, const CommandSpec*>> commands;
+    std::vector<std::pair<std::string, const CommandTable*>> commands;
     if (cli) {
-        for (const CommandSpec& command : ProgramOptions::CliCommands())
+        for (const CommandTable& command : ProgramOptions::CliCommands())
             commands.emplace_back(ProgramOptions::CommandName(command), &command);
     } else if (program == "dravik") {
         commands.emplace_back("", &ProgramOptions::Window());
@@ -108,8 +108,8 @@ std::string BashCompletion::Script(const std::string& program) {
         return {};
     }
     std::string values, words, names;
-    for (const auto& [name, spec] : commands) {
-        AddCommand(*spec, name.empty() ? "\"\"" : name, values, words);
+    for (const auto& [name, table] : commands) {
+        AddCommand(*table, name.empty() ? "\"\"" : name, values, words);
         names += name + " ";
     }
     const std::string first = cli ? "2" : "1";

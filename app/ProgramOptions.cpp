@@ -12,27 +12,27 @@ const std::string kDevices =
     "device URIs: usb (default: the first analyzer), usb:PATH (the one at a bus/port path such as 1-4.2,\n"
     "             as dravik-cli list shows it), sim (simulated in the program), unix:PATH (dravik-sim)\n";
 
-OptionSpec Device() {
+OptionEntry Device() {
     return {"--device", "", "URI", "the analyzer: usb, usb:PATH, sim or unix:PATH", {}, ValueKind::Device};
 }
 
-OptionSpec Output(const std::string& value, const std::string& help, const std::string& extensions) {
+OptionEntry Output(const std::string& value, const std::string& help, const std::string& extensions) {
     return {"--output", "-o", value, help, {}, ValueKind::File, extensions};
 }
 
-OptionSpec SimBattery() {
+OptionEntry SimBattery() {
     return {"--sim-battery", "", "TYPE,CELLS,AH", "the simulated battery (default: a fully charged one of the test)"};
 }
 
-OptionSpec SimSpeed() {
+OptionEntry SimSpeed() {
     return {"--sim-speed", "", "N", "the simulated battery and the program's clock N times as fast",
             NumberRange::Decimal(0, TimeLapse::kMaxSpeed, true)};
 }
 
 }  // namespace
 
-const CommandSpec& ProgramOptions::Window() {
-    static const CommandSpec spec{
+const CommandTable& ProgramOptions::Window() {
+    static const CommandTable table{
         "dravik",
         {"dravik [--simulate | --device URI] [--sim-battery TYPE,CELLS,AH] [--sim-speed N]",
          "              [FILE.bt1 | --print FILE.bt1]"},
@@ -48,11 +48,11 @@ const CommandSpec& ProgramOptions::Window() {
         "bt1",
         kDevices,
     };
-    return spec;
+    return table;
 }
 
-const CommandSpec& ProgramOptions::Simulator() {
-    static const CommandSpec spec{
+const CommandTable& ProgramOptions::Simulator() {
+    static const CommandTable table{
         "dravik-sim",
         {"dravik-sim --listen unix:PATH [--battery TYPE,CELLS,AH] [--speed N]",
          "                  [--faults LIST] [--product TEXT] [--second-id TEXT] [--legacy]",
@@ -69,11 +69,11 @@ const CommandSpec& ProgramOptions::Simulator() {
             {"--no-probe", "", "", "no battery temperature probe"},
         },
     };
-    return spec;
+    return table;
 }
 
-const CommandSpec& ProgramOptions::Guardian() {
-    static const CommandSpec spec{
+const CommandTable& ProgramOptions::Guardian() {
+    static const CommandTable table{
         "dravik-guard",
         {"dravik-guard --link FD [--device URI] [--serial N] [--ident \"5A A5 3C C3\"]",
          "                    [--run-on SECONDS] [--watchdog SECONDS] [--system-guardian PATH]",
@@ -94,11 +94,11 @@ const CommandSpec& ProgramOptions::Guardian() {
             {"--listen", "", "PATH", "with --system: the socket to serve when systemd passes none"},
         },
     };
-    return spec;
+    return table;
 }
 
-const std::vector<CommandSpec>& ProgramOptions::CliCommands() {
-    static const std::vector<CommandSpec> commands{
+const std::vector<CommandTable>& ProgramOptions::CliCommands() {
+    static const std::vector<CommandTable> commands{
         {"dravik-cli probe", {"dravik-cli probe [--device URI]"}, "open the analyzer and report what it says", {Device()},
          "", kDevices},
         {"dravik-cli list", {"dravik-cli list"}, "the analyzers on USB, with their bus/port paths", {}},
@@ -175,13 +175,13 @@ const std::vector<CommandSpec>& ProgramOptions::CliCommands() {
     return commands;
 }
 
-const CommandSpec* ProgramOptions::CliCommand(const std::string& name) {
-    for (const CommandSpec& command : CliCommands())
+const CommandTable* ProgramOptions::CliCommand(const std::string& name) {
+    for (const CommandTable& command : CliCommands())
         if (CommandName(command) == name) return &command;
     return nullptr;
 }
 
-std::string ProgramOptions::CommandName(const CommandSpec& command) {
+std::string ProgramOptions::CommandName(const CommandTable& command) {
     return command.program.substr(command.program.find(' ') + 1);
 }
 
@@ -190,8 +190,8 @@ std::string ProgramOptions::CliHelpText() {
                        "the Ardan analyzer program without windows, for scripts and diagnostics\n"
                        "commands:\n";
     std::size_t width = 0;
-    for (const CommandSpec& command : CliCommands()) width = std::max(width, CommandName(command).size());
-    for (const CommandSpec& command : CliCommands()) {
+    for (const CommandTable& command : CliCommands()) width = std::max(width, CommandName(command).size());
+    for (const CommandTable& command : CliCommands()) {
         const std::string name = CommandName(command);
         text += "  " + name + std::string(width + 2 - name.size(), ' ') + command.summary + "\n";
     }

@@ -109,26 +109,26 @@ const std::vector<std::string> kNoDisplay = {"QT_QPA_PLATFORM=xcb", "DISPLAY=", 
 // Every option of a program or command has its line in its --help, the
 // same table the parser and the shell completion go by.
 TEST(CommandLine, EachHelpListsEveryOption) {
-    std::vector<std::pair<std::vector<std::string>, const CommandSpec*>> cases = {
+    std::vector<std::pair<std::vector<std::string>, const CommandTable*>> cases = {
         {{DRAVIK_GUI_PATH, "--help"}, &ProgramOptions::Window()},
         {{DRAVIK_SIM_PATH, "--help"}, &ProgramOptions::Simulator()},
         {{DRAVIK_GUARD_PATH, "--help"}, &ProgramOptions::Guardian()},
     };
-    for (const CommandSpec& command : ProgramOptions::CliCommands())
+    for (const CommandTable& command : ProgramOptions::CliCommands())
         cases.push_back({{DRAVIK_CLI_PATH, ProgramOptions::CommandName(command), "--help"}, &command});
-    for (const auto& [argv, spec] : cases) {
+    for (const auto& [argv, table] : cases) {
         const auto result = ChildProcess::Run(argv, kNoDisplay);
-        ASSERT_EQ(result.exitCode, 0) << spec->program;
-        for (const OptionSpec& option : spec->options) {
+        ASSERT_EQ(result.exitCode, 0) << table->program;
+        for (const OptionEntry& option : table->options) {
             const std::string line = option.name + (option.TakesValue() ? " " + option.value : "");
             const auto at = result.out.find(line + " ");
-            ASSERT_NE(at, std::string::npos) << spec->program << " lacks " << line << "\n" << result.out;
-            EXPECT_NE(result.out.find(option.help, at), std::string::npos) << spec->program << " " << option.name;
+            ASSERT_NE(at, std::string::npos) << table->program << " lacks " << line << "\n" << result.out;
+            EXPECT_NE(result.out.find(option.help, at), std::string::npos) << table->program << " " << option.name;
         }
-        EXPECT_NE(result.out.find("\n  -h, --help "), std::string::npos) << spec->program;
+        EXPECT_NE(result.out.find("\n  -h, --help "), std::string::npos) << table->program;
     }
     const auto cli = ChildProcess::Run({DRAVIK_CLI_PATH, "--help"});
-    for (const CommandSpec& command : ProgramOptions::CliCommands())
+    for (const CommandTable& command : ProgramOptions::CliCommands())
         EXPECT_NE(cli.out.find("\n  " + ProgramOptions::CommandName(command) + " "), std::string::npos) << command.program;
 }
 
@@ -242,9 +242,9 @@ using Words = std::vector<std::string>;
 // option of each, and the values an option knows.
 TEST(CommandLine, BashCompletionFollowsTheOptionTables) {
     EXPECT_EQ(Completions("dravik-cli", {"r"}), (Words{"recover", "run"}));
-    for (const CommandSpec& command : ProgramOptions::CliCommands()) {
+    for (const CommandTable& command : ProgramOptions::CliCommands()) {
         const auto offered = Completions("dravik-cli", {ProgramOptions::CommandName(command), "-"});
-        for (const OptionSpec& option : command.options)
+        for (const OptionEntry& option : command.options)
             EXPECT_TRUE(std::binary_search(offered.begin(), offered.end(), option.name)) << command.program << " " << option.name;
         EXPECT_TRUE(std::binary_search(offered.begin(), offered.end(), "--help")) << command.program;
     }

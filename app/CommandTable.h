@@ -25,7 +25,7 @@ struct NumberRange {
     std::string Text() const;
 };
 
-struct OptionSpec {
+struct OptionEntry {
     std::string name;   // "--output"
     std::string alias;  // "-o", or empty
     std::string value;  // what the value is called ("OUT.bt1"); empty for a flag
@@ -38,17 +38,17 @@ struct OptionSpec {
     bool TakesValue() const { return !value.empty(); }
 };
 
-struct CommandSpec {
+struct CommandTable {
     std::string program;                // "dravik-cli run"
     // The usage lines: the first follows "usage: ", the others are indented
     // as they are to be shown under it.
     std::vector<std::string> synopsis;
     std::string summary;                // one line
-    std::vector<OptionSpec> options;
+    std::vector<OptionEntry> options;
     std::string fileExtensions = {};    // of the files it takes as arguments; empty: none
     std::string epilog = {};            // after the options
 
-    const OptionSpec* Find(const std::string& nameOrAlias) const;
+    const OptionEntry* Find(const std::string& nameOrAlias) const;
     // --help: the usage, what it does and one line for each option.
     std::string HelpText() const;
 };

@@ -1,4 +1,4 @@
-#include "app/CommandSpec.h"
+#include "app/CommandTable.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,7 +12,7 @@ std::string Shortest(double value) {
 }
 
 // "  -o, --output OUT.bt1" and the like.
-std::string Left(const OptionSpec& option) {
+std::string Left(const OptionEntry& option) {
     std::string text = "  " + (option.alias.empty() ? std::string("    ") : option.alias + ", ") + option.name;
     if (option.TakesValue()) text += " " + option.value;
     return text;
@@ -26,18 +26,18 @@ std::string NumberRange::Text() const {
            Shortest(high);
 }
 
-const OptionSpec* CommandSpec::Find(const std::string& nameOrAlias) const {
-    for (const OptionSpec& option : options)
+const OptionEntry* CommandTable::Find(const std::string& nameOrAlias) const {
+    for (const OptionEntry& option : options)
         if (option.name == nameOrAlias || (!option.alias.empty() && option.alias == nameOrAlias)) return &option;
     return nullptr;
 }
 
-std::string CommandSpec::HelpText() const {
+std::string CommandTable::HelpText() const {
     std::string text;
     for (std::size_t i = 0; i < synopsis.size(); ++i) text += (i == 0 ? "usage: " : "") + synopsis[i] + "\n";
     text += summary + "\n";
     std::vector<std::pair<std::string, std::string>> rows;
-    for (const OptionSpec& option : options) {
+    for (const OptionEntry& option : options) {
         std::string help = option.help;
         if (option.number.kind != NumberRange::Kind::None) help += ": " + option.number.Text();
         rows.emplace_back(Left(option), help);
