@@ -62,6 +62,10 @@ CDravikApp::~CDravikApp() {
     // the analyzer is left at 0 A with its outputs off.
     m_bExiting = true;
     m_bStarting = false;
+    // The window and the sampler have gone before the application: what the
+    // analyzer's thread still hands back reaches neither.
+    m_pSampler = nullptr;
+    m_pFrame = nullptr;
     ResetAndCloseDevice();
     SetPowerInhibitor(nullptr);
 }

@@ -166,7 +166,7 @@ TEST_F(Recording, ExtrasComeBackWithTheirSamples) {
     EXPECT_FALSE(read->Damaged());
     const SampleSet& samples = read->run->samples;
     ASSERT_EQ(samples.size(), 3u);
-    EXPECT_EQ(samples[2].volts, 11.7);
+    EXPECT_EQ(double{samples[2].volts}, 11.7);
     const SampleExtra first = samples.Extra(0), last = samples.Extra(2);
     EXPECT_EQ(first.amps, 2.0);
     EXPECT_EQ(first.batteryC, 25.5);
