@@ -125,7 +125,9 @@ TestRecording::TestRecording(FileHandle file, std::string path, std::uint64_t si
     m_writer = std::thread([this] { Write(); });
 }
 
-TestRecording::~TestRecording() {
+TestRecording::~TestRecording() { StopWriting(); }
+
+void TestRecording::StopWriting() {
     {
         std::lock_guard lock(m_mutex);
         m_bStop = true;
@@ -169,15 +171,19 @@ void TestRecording::Append(std::string record) {
 void TestRecording::Flush() {
     std::unique_lock lock(m_mutex);
     const std::uint64_t target = m_nAppended;
-    m_written.wait(lock, [&] { return m_nAttempted >= target; });
+    m_written.wait(lock, [&] { return m_nAttempted >= target || m_bStop; });
 }
 
 void TestRecording::Remove() {
+    StopWriting();
     // What had damage may hold more than the reading could make of it.
-    // The file is still open and locked: the host lets it go all the same.
+    // It goes while still locked, so that no other program takes it over
+    // meanwhile; Windows lets an open file's name go only once it is closed.
     std::error_code ec;
     if (m_bDamaged) std::filesystem::rename(m_strPath, RecordingReader::SetAsidePath(m_strPath), ec);
     else std::filesystem::remove(m_strPath, ec);
+    int code = 0;
+    m_file.Close(code);
 }
 
 void TestRecording::Write() {

@@ -42,6 +42,7 @@ public:
     void Flush();
     // The test was saved to a test file, or discarded: the file goes, or,
     // when it had damage, is set aside beside the others (ID.damaged).
+    // Nothing is recorded after it.
     void Remove();
 
     const std::string& Path() const { return m_strPath; }
@@ -52,6 +53,8 @@ private:
     TestRecording(FileHandle file, std::string path, std::uint64_t size);
     void Append(std::string record);
     void Write();
+    // Writes what is pending and ends the writer.
+    void StopWriting();
 
     FileHandle m_file;
     std::string m_strPath;

@@ -291,7 +291,7 @@ TEST_F(Recording, TakingOverKeepsADamagedRecordingWhole) {
     const auto list = RecordingReader::List(folder.Path().string());
     ASSERT_EQ(list.size(), 1u);
     EXPECT_TRUE(list[0]->setAside);
-    EXPECT_EQ(list[0]->path, aside);
+    EXPECT_EQ(std::filesystem::path(list[0]->path), std::filesystem::path(aside));
 }
 
 // Listed oldest first, one whose header is damaged too; a link in the
