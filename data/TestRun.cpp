@@ -17,29 +17,9 @@ Hms SplitSeconds(std::int32_t t) { return {t / 3600, (t / 60) % 60, t % 60}; }
 
 }  // namespace
 
-TestRun::TestRun(std::int32_t startTime)
-    : name("untitled"),
-      startTime(startTime),
-      testAmps(1.0),
-      testedAh(0.0),
-      cutoffOn(0),
-      cutoffPerCell(0.5 * profile.voltsPerCell),
-      penStyle(0),
-      penWidth(2),
-      colour(0) {
-    UpdateDescription();
-}
+TestRun::TestRun(std::int32_t startTime) : name("untitled"), startTime(startTime) { UpdateDescription(); }
 
-TestRun::TestRun(ToRead)
-    : startTime(0),
-      profile(BatteryProfile::ToRead{}),
-      testAmps(1.0),
-      testedAh(0.0),
-      cutoffOn(0),
-      cutoffPerCell(0.5 * profile.voltsPerCell),
-      penStyle(0),
-      penWidth(2),
-      colour(0) {}
+TestRun::TestRun(ToRead) : profile(BatteryProfile::ToRead{}) {}
 
 void TestRun::UpdateDescription() { description = Format("%s @ %.2f A", profile.description.c_str(), testAmps); }
 

@@ -48,15 +48,15 @@ public:
 
     std::string name;
     std::string description;
-    std::int32_t startTime;
+    std::int32_t startTime = 0;
     BatteryProfile profile;
-    double testAmps;
-    double testedAh;
-    std::int32_t cutoffOn;
-    double cutoffPerCell;
-    std::int32_t penStyle;
-    std::int32_t penWidth;
-    std::uint32_t colour;
+    double testAmps = 1.0;
+    double testedAh = 0.0;
+    std::int32_t cutoffOn = 0;
+    double cutoffPerCell = 0.5 * profile.voltsPerCell;  // from the profile above
+    std::int32_t penStyle = 0;
+    std::int32_t penWidth = 2;
+    std::uint32_t colour = 0;
     SampleSet samples;
     // Ohms, when it was measured.
     std::optional<double> internalResistance;

@@ -13,15 +13,19 @@
 #include "platform/usb/SimulatorUsbLibrary.h"
 #include "sim/SimulatedAnalyzer.h"
 #include "tests/support/FakeFrame.h"
+#include "tests/support/GatedUsbLibrary.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/RecordingPrompter.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/TempFolder.h"
 
 // The control layer on the virtual clock with the simulated analyzer, a
-// fake window and a real document.
+// fake window and a real document; the analyzer's transfers inline, or on
+// their own thread behind a gate as the window and run have them.
 class ControlTest : public ::testing::Test {
 protected:
+    enum class Transfers { Inline, OnThread };
+
     ControlTest() { Build(DefaultOptions()); }
 
     static SimulatedAnalyzer::Options DefaultOptions() {
@@ -30,14 +34,18 @@ protected:
         return options;
     }
 
-    void Build(SimulatedAnalyzer::Options options) {
+    void Build(SimulatedAnalyzer::Options options, Transfers transfers = Transfers::Inline) {
         sampler.reset();
         frame.reset();
         doc.reset();
         app.reset();
+        gated.reset();
         sim = std::make_unique<SimulatedAnalyzer>(clock, std::move(options));
         usb = std::make_unique<SimulatorUsbLibrary>(*sim, clock);
-        app = std::make_unique<CDravikApp>(*usb, clock, prompter, store);
+        UsbLibrary* library = usb.get();
+        if (transfers == Transfers::OnThread) library = (gated = std::make_unique<GatedUsbLibrary>(*usb)).get();
+        app = std::make_unique<CDravikApp>(*library, clock, prompter, store);
+        if (transfers == Transfers::OnThread) app->RunDeviceOnThread();
         app->LoadPreferences();
         app->m_strDefaultFolder = folder.Path().string();
         doc = std::make_unique<CDravikDoc>(*app, prompter, dialogs, nullptr);
@@ -57,10 +65,13 @@ protected:
         frame->bar.batteryVolts = static_cast<float>(cells * BatteryProfile(type).voltsPerCell);
     }
 
+    // On a thread of its own, each tick waits for the analyzer's work before
+    // the next (never a sleep): what it found comes with the following tick.
     void Tick(int n = 1) {
         for (int i = 0; i < n; ++i) {
             clock.Advance(Sampler::kTickMs);
             sampler->OnTimer();
+            app->WaitForDeviceWork();
         }
     }
     // Connected, with two seconds of polls behind it.
@@ -84,6 +95,7 @@ protected:
     TempFolder folder;
     std::unique_ptr<SimulatedAnalyzer> sim;
     std::unique_ptr<SimulatorUsbLibrary> usb;
+    std::unique_ptr<GatedUsbLibrary> gated;  // on a thread only
     RecordingPrompter prompter;
     ScriptedFileDialogs dialogs;
     MemorySettingsStore store;

@@ -6,23 +6,11 @@
 #include <vector>
 
 #include "control/AppMessages.h"
-#include "control/CDravikApp.h"
 #include "control/DeviceWorker.h"
-#include "control/Sampler.h"
-#include "data/BatteryProfile.h"
-#include "data/CDravikDoc.h"
 #include "device/DeviceProtocol.h"
-#include "platform/time/VirtualClock.h"
-#include "platform/usb/SimulatorUsbLibrary.h"
-#include "sim/SimulatedAnalyzer.h"
+#include "tests/control/ControlFixture.h"
 #include "tests/support/Checked.h"
-#include "tests/support/FakeFrame.h"
 #include "tests/support/FakeGuardian.h"
-#include "tests/support/GatedUsbLibrary.h"
-#include "tests/support/MemorySettingsStore.h"
-#include "tests/support/RecordingPrompter.h"
-#include "tests/support/ScriptedFileDialogs.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -75,38 +63,20 @@ TEST(DeviceWorker, EndsOnlyOnceItsWorkIsDone) {
 }
 
 // The control layer with the analyzer's transfers on their own thread, as
-// the window and run have them for a real analyzer. Each tick waits for the
-// analyzer's thread before the next (never a sleep): what it found comes
-// with the following tick, as in the program.
-class OnItsThread : public ::testing::Test {
+// the window and run have them for a real analyzer.
+class OnItsThread : public ControlTest {
 protected:
     OnItsThread() {
         SimulatedAnalyzer::Options options;
         options.battery = BatteryModel(NiMH, 4, 0.2);
-        sim = std::make_unique<SimulatedAnalyzer>(clock, options);
-        usb = std::make_unique<SimulatorUsbLibrary>(*sim, clock);
-        gated = std::make_unique<GatedUsbLibrary>(*usb);
-        app = std::make_unique<CDravikApp>(*gated, clock, prompter, store);
-        app->RunDeviceOnThread();
-        app->LoadPreferences();
-        app->m_strDefaultFolder = folder.Path().string();
+        Build(options, Transfers::OnThread);
         app->SetDiagnosticStream(quiet);
-        doc = std::make_unique<CDravikDoc>(*app, prompter, dialogs, nullptr);
-        frame = std::make_unique<FakeFrame>(*doc, prompter);
-        sampler = std::make_unique<Sampler>(*app);
-        app->SetFrame(frame.get());
-        app->SetSampler(sampler.get());
         app->SetGuardian(&guardian);
-        frame->bar.batteryType = NiMH;
-        frame->bar.cells = 4;
-        frame->bar.capacityAh = 0.2f;
-        frame->bar.testAmps = 1.0f;
-        frame->bar.cutoffVolts = 3.6f;
-        frame->bar.batteryVolts = static_cast<float>(4 * BatteryProfile(NiMH).voltsPerCell);
+        SetBar(NiMH, 4, 0.2f, 1.0f, 3.6f);
     }
     ~OnItsThread() override {
         gated->Open();
-        if (app) {
+        if (app) {  // a test may have ended the program itself
             app->SetGuardian(nullptr);
             app->SetSampler(nullptr);
             app->SetFrame(nullptr);
@@ -114,14 +84,7 @@ protected:
         sampler.reset();
         frame.reset();
         doc.reset();
-        app.reset();
-    }
-    void Tick(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            clock.Advance(Sampler::kTickMs);
-            sampler->OnTimer();
-            app->WaitForDeviceWork();
-        }
+        app.reset();  // before the guardian and the stream it tells
     }
     void Connect() {
         app->ConnectDevice();
@@ -131,28 +94,9 @@ protected:
         Tick(21);
         ASSERT_NE(app->m_pDevice, nullptr);
     }
-    bool Running() const { return app->GetTestState() == TestState::Running; }
-    std::vector<int> Keys() const {
-        std::vector<int> keys;
-        if (doc->Current())
-            for (const Sample& s : doc->Current()->samples) keys.push_back(s.seconds);
-        return keys;
-    }
 
-    VirtualClock clock{50000, 1700000000};
-    TempFolder folder;
-    std::unique_ptr<SimulatedAnalyzer> sim;
-    std::unique_ptr<SimulatorUsbLibrary> usb;
-    std::unique_ptr<GatedUsbLibrary> gated;
-    RecordingPrompter prompter;
-    ScriptedFileDialogs dialogs;
-    MemorySettingsStore store;
     std::ostringstream quiet;
     FakeGuardian guardian;
-    std::unique_ptr<CDravikApp> app;
-    std::unique_ptr<CDravikDoc> doc;
-    std::unique_ptr<FakeFrame> frame;
-    std::unique_ptr<Sampler> sampler;
 };
 
 // A whole test with every rule kept: Start goes on once the fan's poll is

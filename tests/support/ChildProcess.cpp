@@ -85,7 +85,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
         Exec(argv, env);
     }
     close(out[1]);
-    m_nOut = out[0];
+    m_out.emplace(out[0]);
 }
 
 ChildProcess::~ChildProcess() {
@@ -93,29 +93,9 @@ ChildProcess::~ChildProcess() {
         kill(m_pid, SIGKILL);
         Wait();
     }
-    if (m_nOut >= 0) close(m_nOut);
 }
 
-std::string ChildProcess::ReadLine(int withinMs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
-    for (;;) {
-        const auto newline = m_buffer.find('\n');
-        if (newline != std::string::npos) {
-            std::string line = m_buffer.substr(0, newline);
-            m_buffer.erase(0, newline + 1);
-            return line;
-        }
-        if (withinMs >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            pollfd out{m_nOut, POLLIN, 0};
-            if (left.count() <= 0 || poll(&out, 1, static_cast<int>(left.count())) <= 0) return {};
-        }
-        char chunk[512];
-        const ssize_t n = read(m_nOut, chunk, sizeof chunk);
-        if (n <= 0) return std::exchange(m_buffer, {});
-        m_buffer.append(chunk, static_cast<std::size_t>(n));
-    }
-}
+std::string ChildProcess::ReadLine(int withinMs) { return m_out->Next(withinMs); }
 
 void ChildProcess::Signal(int signal) {
     if (!m_bWaited) kill(m_pid, signal);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+#include "tests/support/FdLines.h"
 
 // A program of the project run as a separate process, for the tests that go
 // through the command-line contracts.
@@ -38,8 +41,7 @@ public:
 
 private:
     pid_t m_pid = -1;
-    int m_nOut = -1;
-    std::string m_buffer;
+    std::optional<FdLines> m_out;  // its standard output
     bool m_bWaited = false;
     int m_nStatus = -1;
 };
