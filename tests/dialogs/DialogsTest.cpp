@@ -3,14 +3,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "dialogs/CAboutDialog.h"
 #include "dialogs/CCalibrateTempDialog.h"
 #include "dialogs/CChartPropertiesDialog.h"
+#include "dialogs/CImageSizeDialog.h"
 #include "dialogs/CLabCalibrateDialog.h"
 #include "dialogs/CPreferencesDialog.h"
 #include "dialogs/CPreviousTestDialog.h"
@@ -251,6 +255,37 @@ TEST(FileDialogFilters, FromTheProgramsFilterStrings) {
     EXPECT_EQ(QtFileDialogs::NameFilters("Comma-Separated Values (*.csv)|*.csv|Text Files (*.txt)|*.txt||"),
               (QStringList{"Comma-Separated Values (*.csv)", "Text Files (*.txt)"}));
     EXPECT_EQ(QtFileDialogs::NameFilters("BatteryTests (*.bt1)|*.bt1||"), QStringList{"BatteryTests (*.bt1)"});
+}
+
+// The space below a dialog's lowest control (buttons at the side may end
+// higher): no more than its layout's margin.
+int SpaceBelowTheControls(QDialog& dialog) {
+    dialog.show();
+    QApplication::processEvents();
+    int lowest = -1;
+    for (QWidget* child : dialog.findChildren<QWidget*>())
+        if (child->isVisible()) lowest = std::max(lowest, child->mapTo(&dialog, QPoint(0, child->height())).y());
+    const int margin = dialog.layout() ? dialog.layout()->contentsMargins().bottom() : 0;
+    return lowest < 0 ? -1 : dialog.height() - lowest - margin;
+}
+
+TEST(Dialogs, NoEmptyStripBelowTheControls) {
+    RecordingPrompter prompter;
+    CAboutDialog about("Ardan Version 1.0", "Notice", "No analyzer");
+    CPreferencesDialog preferences(WithProbe(0, 140), prompter);
+    CCalibrateTempDialog temperature(20.0f, 68.0f, prompter);
+    CLabCalibrateDialog lab(0, prompter);
+    CPreviousTestDialog previous;
+    CChartPropertiesDialog chart(CChartPropertiesDialog::Values{}, false, prompter);
+    CImageSizeDialog image(QSize(800, 500), prompter);
+    const std::vector<std::pair<const char*, QDialog*>> dialogs = {
+        {"About", &about}, {"Preferences", &preferences}, {"CalibrateTemp", &temperature}, {"LabCalibrate", &lab},
+        {"PreviousTest", &previous}, {"ChartProperties", &chart}, {"ImageSize", &image}};
+    for (const auto& [name, dialog] : dialogs) {
+        const int below = SpaceBelowTheControls(*dialog);
+        EXPECT_GE(below, 0) << name;
+        EXPECT_LE(below, 1) << name << ": " << below << " px below the controls";
+    }
 }
 
 }  // namespace
