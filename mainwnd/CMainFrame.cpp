@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -144,7 +145,15 @@ bool CMainFrame::Create() {
     row->addWidget(m_pChart, 1);
     row->addWidget(m_pReadouts);
     layout->addLayout(row, 1);
-    setCentralWidget(central);
+    // On a screen smaller than the controls need (1024x600 at scale 2 is
+    // 512x300 to them) the window still fits it: the controls scroll into
+    // view instead of lying past its edge.
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(central);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    setCentralWidget(scroll);
     connect(m_pSettingsBar, &TestSettingsBar::StartStopClicked, this, &CMainFrame::OnStartStopButton);
     // The edit commands follow the focus, the selection and the clipboard.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {

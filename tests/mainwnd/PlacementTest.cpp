@@ -1,6 +1,7 @@
 // The main window's placement on the screens there are, at the scale the
 // suite runs at: QT_SCALE_FACTOR 1, 1.5 and 2 over a large and a small
-// screen (tests/mainwnd/screens.json), and the offscreen platform's own.
+// screen (tests/mainwnd/screens.json), the small one alone at scale 2
+// (small-screen.json), and the offscreen platform's own.
 #include "tests/mainwnd/FrameFixture.h"
 
 #include <QGuiApplication>
@@ -34,24 +35,24 @@ protected:
             if (s->availableGeometry().contains(point)) return s;
         return nullptr;
     }
-    // Wholly on one screen with its frame, or, where even the smallest window
-    // is larger than the screen, with the title bar's corner on it.
+    // Wholly on one screen with its frame: on a screen smaller than its
+    // controls need (the small one at scale 2) the controls scroll.
     static bool OnAScreen(const QWidget& window) {
         const QRect outer = window.frameGeometry();
         const QScreen* screen = ScreenHolding(outer.topLeft());
-        if (!screen) return false;
-        const QRect room = screen->availableGeometry();
-        const QSize least = window.minimumSizeHint();
-        const bool fits = least.width() <= room.width() && least.height() <= room.height();
-        return !fits || room.contains(outer);
+        return screen && screen->availableGeometry().contains(outer);
     }
 };
 
 // Placements saved at scale 1 (where device-independent and device pixels
 // are one) on the large screen, on the small one, and off both.
+// And one saved on the small screen where it is at this scale.
 TEST_F(Placement, ASavedPlacementOpensWithItsFrameOnAScreen) {
-    for (const QRect saved : {QRect(700, 400, 749, 500), QRect(100, 80, 749, 500), QRect(1700, 60, 749, 500),
-                              QRect(2400, 500, 749, 500), QRect(-300, -200, 749, 500), QRect(0, 0, 3000, 2000)}) {
+    std::vector<QRect> placements = {QRect(700, 400, 749, 500), QRect(100, 80, 749, 500), QRect(1700, 60, 749, 500),
+                                     QRect(2400, 500, 749, 500), QRect(-300, -200, 749, 500), QRect(0, 0, 3000, 2000)};
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s->name() == "small") placements.push_back(QRect(s->geometry().topLeft() + QPoint(10, 10), QSize(749, 500)));
+    for (const QRect saved : placements) {
         Save(saved);
         Reopen();
         frame->show();
