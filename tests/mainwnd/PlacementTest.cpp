@@ -1,7 +1,6 @@
 // The main window's placement on the screens there are, at the scale the
 // suite runs at: QT_SCALE_FACTOR 1, 1.5 and 2 over a large and a small
-// screen (tests/mainwnd/screens.json), the small one alone at scale 2
-// (small-screen.json), and the offscreen platform's own.
+// screen (tests/mainwnd/screens.json), and the offscreen platform's own.
 #include "tests/mainwnd/FrameFixture.h"
 
 #include <QGuiApplication>
@@ -35,8 +34,7 @@ protected:
             if (s->availableGeometry().contains(point)) return s;
         return nullptr;
     }
-    // Wholly on one screen with its frame: on a screen smaller than its
-    // controls need (the small one at scale 2) the controls scroll.
+    // Wholly on one screen with its frame.
     static bool OnAScreen(const QWidget& window) {
         const QRect outer = window.frameGeometry();
         const QScreen* screen = ScreenHolding(outer.topLeft());
@@ -85,6 +83,14 @@ TEST_F(Placement, SavedInDeviceIndependentPixels) {
     frame->show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame->geometry() == want; }, 3000))
         << frame->geometry().x() << "," << frame->geometry().y();
+}
+
+// However many controls the window has, it can be made as small as the
+// smallest screen it is for: 1024x600 at scale 2, 512x300 to it.
+TEST_F(Placement, TheWindowCanBeAsSmallAsASmallScreenAtScaleTwo) {
+    const QSize least = frame->minimumSizeHint();
+    EXPECT_LE(least.width(), 512);
+    EXPECT_LE(least.height(), 300);
 }
 
 }  // namespace
