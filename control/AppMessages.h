@@ -62,6 +62,39 @@ inline constexpr const char* kAnalyzerLost =
     "The test has been stopped because the Ardan device stopped answering. The samples logged so far are kept."
     "\n\nThe program keeps trying to reach the device. Please check its connection to the PC.";
 
+// Measure Internal Resistance (the window's dialog and dravik-cli ir).
+inline constexpr const char* kMeasureDuringTest =
+    "The internal resistance cannot be measured while a test runs.\n\nStop the test first.";
+inline constexpr const char* kMeasureBusy =
+    "The internal resistance is being measured; the test can start once the measurement is over.";
+inline constexpr const char* kMeasureNoAnalyzer =
+    "The internal resistance cannot be measured because the Ardan device was not detected.\n\nCheck to be sure "
+    "the device is connected and its driver is properly installed.";
+inline constexpr const char* kMeasureNoBattery =
+    "The measured battery voltage is close to zero.\n\nBe sure the battery is connected before measuring.";
+inline constexpr const char* kMeasureBadCurrents =
+    "The high current must be a number above zero and above the low current, and the low current 0 A or above.";
+inline constexpr const char* kMeasureOverVoltage =
+    "The measured battery voltage (%1 V) is above what the Ardan device takes (%2 V).\n\nDisconnect the "
+    "battery.";
+inline constexpr const char* kMeasureOverRating =
+    "The high current would exceed the rating of the Ardan device (%1 A, and %2 W at this battery's voltage)."
+    "\n\nPlease choose a lower current.";
+inline constexpr const char* kMeasureBelowMinimum =
+    "The currents must be 0 A or at least the minimum of the Ardan device, %1 A.";
+inline constexpr const char* kMeasureTooHot =
+    "The internal resistance cannot be measured because the internal temperature of the Ardan device is too "
+    "high.\n\nPlease allow the device to cool off first.";
+inline constexpr const char* kMeasureNoGuardian =
+    "The measurement runs without its guardian (%1): if the program ends unexpectedly, the load stays on.";
+inline constexpr const char* kMeasureStopped = "The measurement was stopped before it was over.";
+inline constexpr const char* kMeasureNotTaken = "The Ardan device did not confirm the current it was set to.";
+inline constexpr const char* kMeasureLost = "The Ardan device stopped answering during the measurement.";
+inline constexpr const char* kMeasureOffUnconfirmed =
+    "The Ardan device did not confirm that its current is back at 0 A.";
+inline constexpr const char* kMeasureNoStep =
+    "The measured current did not rise from the low to the high step: no resistance can be worked out.";
+
 // Status bar news.
 inline constexpr const char* kReconnecting =
     "The Ardan device stopped answering; trying to reach it again every few seconds.";

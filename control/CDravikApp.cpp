@@ -82,7 +82,10 @@ void CDravikApp::OnSleep(bool goingToSleep) {
             m_prompter.Message(AppMessages::kStoppedForSleep, Prompter::Icon::Stop);
         return;
     }
-    if (m_nTestState != TestState::Running) return;
+    if (m_nTestState != TestState::Running) {
+        m_meter.Cancel(AppMessages::kMeasureStopped);
+        return;
+    }
     m_bStoppedForSleep = true;
     StopTest(StopReason::Sleep);
 }
@@ -358,7 +361,8 @@ void CDravikApp::RetryConnection() {
 
 void CDravikApp::LoadIsOff() {
     const bool saidUnconfirmed = std::exchange(m_bZeroUnconfirmed, false);
-    if (m_nTestState == TestState::Stopped) {
+    // A measurement's current may have gone on since this 0 A was sent.
+    if (m_nTestState == TestState::Stopped && !m_meter.CurrentOn()) {
         if (m_pGuardian && m_pGuardian->Armed()) m_pGuardian->Disarm();
         // Sleep, forced or not, may come now.
         if (m_pInhibitor && std::exchange(m_bSleepHeld, false)) m_pInhibitor->Release();
@@ -381,7 +385,7 @@ void CDravikApp::KeepGuardianWatching() {
     const TestRecording* recording = m_pTestDoc ? m_pTestDoc->RecordingOf(GetRunningTest()) : nullptr;
     std::string why;
     const bool armed = m_pGuardian->Arm(recording ? recording->Path() : std::string(), GuardedSerial(), why);
-    if (armed && m_nTestState != TestState::Running) m_pGuardian->TestStopped(m_tStop);
+    if (armed && m_nTestState != TestState::Running && !m_meter.CurrentOn()) m_pGuardian->TestStopped(m_tStop);
     if (m_pFrame)
         m_pFrame->ShowStatus(armed ? AppMessages::kGuardianReplaced : FillPlaceholders(AppMessages::kNoGuardian, why));
 }
@@ -391,7 +395,9 @@ void CDravikApp::KeepGuardianWatching() {
 std::int32_t CDravikApp::GuardedSerial() const { return m_pDevice ? m_lastReading.deviceSerial : 0; }
 
 void CDravikApp::ConfirmLoadOff() {
-    if (!m_bZeroUnconfirmed || !m_pDevice || m_nTestState != TestState::Stopped || m_bZeroInFlight) return;
+    if (!m_bZeroUnconfirmed || !m_pDevice || m_nTestState != TestState::Stopped || m_bZeroInFlight ||
+        m_meter.CurrentOn())
+        return;
     m_bZeroInFlight = true;
     SetTestCurrent(0.0, [this](bool confirmed) {
         m_bZeroInFlight = false;
@@ -415,6 +421,7 @@ void CDravikApp::SetRunningLed(bool on) {
 }
 
 void CDravikApp::ResetAndCloseDevice() {
+    m_meter.Cancel(AppMessages::kMeasureStopped);
     // What was asked of the analyzer is done first, a connection under way
     // included.
     m_pWorker->Settle();
@@ -518,6 +525,7 @@ void CDravikApp::StartTest() {
     };
 
     if (m_nTestState != TestState::Stopped || m_bStarting || !m_pFrame || m_bExiting) return;
+    if (m_meter.Busy()) return refuse(AppMessages::kMeasureBusy);
     if (m_pFrame->IsTestNameEmpty()) return refuse(AppMessages::k140);
     if (!m_pDevice) return refuse(AppMessages::k137);
     if (!(m_dVoltage >= 0.1)) return refuse(AppMessages::k129);
@@ -608,12 +616,16 @@ void CDravikApp::FinishStart(const Starting& start) {
     // the test runs: nothing is left to switch on after the box, whatever
     // happens while it is open.
     std::string noGuardian;
-    if (m_pGuardian && !m_pGuardian->Arm(recording, GuardedSerial(), why)) noGuardian = FillPlaceholders(AppMessages::kNoGuardian, why);
+    if (!ArmGuardian(recording, why)) noGuardian = FillPlaceholders(AppMessages::kNoGuardian, why);
     // Said once: a machine without a login manager stays without one.
     if (m_pInhibitor) m_bSleepHeld = m_pInhibitor->Take(AppMessages::kSleepReason, why);
     if (m_pInhibitor && !m_bSleepHeld && m_pFrame && !std::exchange(m_bSleepWarned, true))
         m_pFrame->ShowStatus(FillPlaceholders(AppMessages::kNoSleepInhibitor, why));
+    // The open circuit: the means of the polls before the current comes on.
+    m_dOpenCircuitVolts = m_dVoltage;
+    m_dOpenCircuitAmps = m_dCurrent;
     SetTestCurrent(test->testAmps);
+    m_startStep.Begin(m_clock.ElapsedMs(), 1000);
     SetRunningLed(true);
     m_tStart = m_tStop = m_clock.WallSeconds() + m_nStartDelay;
     m_nStartMs = m_nStopMs = m_clock.ElapsedMs() + std::int64_t{m_nStartDelay} * 1000;
@@ -630,6 +642,9 @@ void CDravikApp::StopTest() {
 }
 
 void CDravikApp::StopTest(StopReason reason) {
+    // No test runs while the internal resistance is measured: a stop ends
+    // the measurement, at 0 A.
+    if (m_meter.Cancel(reason == StopReason::Lost ? AppMessages::kMeasureLost : AppMessages::kMeasureStopped)) return;
     const bool wasRunning = m_nTestState == TestState::Running;
     // A start that has switched the fan on goes no further; the fan runs on
     // and goes off as after a test.
@@ -649,21 +664,43 @@ void CDravikApp::StopTest(StopReason reason) {
         m_pTestDoc->UpdateAllViews(nullptr, 0);
         m_pTestDoc = nullptr;
     }
+    m_startStep.Cancel();
+    SwitchLoadOff(wasRunning, m_tStop);
+    if (wasRunning) SetTestName("");
+}
+
+void CDravikApp::SwitchLoadOff(bool tellGuardian, std::int64_t wallSeconds, std::function<void(bool confirmed)> then) {
     // Until the analyzer has confirmed 0 A, the guardian stays armed, sleep
     // stays held off, and the 0 A goes again each second while the analyzer
     // answers; the guardian learns of such a stop, so that its note tells a
     // stop from a death.
-    const auto unconfirmed = [this, wasRunning, stopped = m_tStop] {
-        if (wasRunning && m_pGuardian && m_pGuardian->Armed()) m_pGuardian->TestStopped(stopped);
+    const auto unconfirmed = [this, tellGuardian, wallSeconds] {
+        if (tellGuardian && m_pGuardian && m_pGuardian->Armed()) m_pGuardian->TestStopped(wallSeconds);
     };
     if (!m_pDevice) unconfirmed();
-    SetTestCurrent(0.0, [this, unconfirmed](bool confirmed) {
-        if (confirmed) return LoadIsOff();
-        unconfirmed();
-        ZeroUnconfirmed();
+    SetTestCurrent(0.0, [this, unconfirmed, then = std::move(then)](bool confirmed) {
+        if (confirmed) {
+            LoadIsOff();
+        } else {
+            unconfirmed();
+            ZeroUnconfirmed();
+        }
+        if (then) then(confirmed);
     });
     SetRunningLed(false);
-    if (wasRunning) SetTestName("");
+}
+
+bool CDravikApp::ArmGuardian(const std::string& recording, std::string& why) {
+    return !m_pGuardian || m_pGuardian->Arm(recording, GuardedSerial(), why);
+}
+
+void CDravikApp::FollowStartStep() {
+    if (!m_startStep.Active()) return;
+    TestRun* test = m_nTestState == TestState::Running ? GetRunningTest() : nullptr;
+    if (!test || !m_pDevice) return m_startStep.Cancel();
+    if (!m_startStep.Add(m_clock.ElapsedMs(), m_dRawVoltage, m_dCurrent)) return;
+    test->internalResistance =
+        ResistanceMeter::Ohms(m_dOpenCircuitVolts, m_dOpenCircuitAmps, m_startStep.Volts(), m_startStep.Amps());
 }
 
 void CDravikApp::SetTestCurrent(double amps, std::function<void(bool confirmed)> confirmed) {

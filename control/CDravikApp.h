@@ -9,6 +9,8 @@
 
 #include "control/DevicePresence.h"
 #include "control/DeviceReading.h"
+#include "control/ResistanceMeter.h"
+#include "control/SettledReading.h"
 #include "control/StopReason.h"
 #include "device/DeviceIdentity.h"
 #include "control/TestState.h"
@@ -48,6 +50,7 @@ public:
 
     void SetFrame(FrameHooks* frame) { m_pFrame = frame; }
     void SetSampler(Sampler* sampler) { m_pSampler = sampler; }
+    Sampler* GetSampler() const { return m_pSampler; }
     FrameHooks* Frame() const { return m_pFrame; }
     // Where the transport outlives the program, a guardian switches the load
     // off should the program die; none for the in-process simulator.
@@ -94,6 +97,15 @@ public:
     // Sends a stop's 0 A again (once a second) while the analyzer has not
     // confirmed it.
     void ConfirmLoadOff();
+    // 0 A and the running LED off; `then` learns whether the analyzer
+    // confirmed the 0 A. Until it has, the guardian stays armed (with
+    // `tellGuardian`, told that the load's use ended at `wallSeconds`) and
+    // ConfirmLoadOff sends it again.
+    void SwitchLoadOff(bool tellGuardian, std::int64_t wallSeconds, std::function<void(bool confirmed)> then = {});
+    bool LoadOffUnconfirmed() const { return m_bZeroUnconfirmed; }
+    // Arms the guardian, where there is one, before the load is switched on;
+    // false, with `why`, when it could not be.
+    bool ArmGuardian(const std::string& recording, std::string& why);
     // Each tick: the armed guardian hears that the program still answers,
     // and one that has gone (killed, say) is replaced.
     void KeepGuardianWatching();
@@ -147,6 +159,12 @@ public:
     // What a logged sample keeps beside its volts: the mean current, the
     // battery temperature when a probe is present, the analyzer's.
     SampleExtra MeasuredExtras() const;
+    // Each tick after the poll: one second after a test's current came on,
+    // its internal resistance from the step off the open-circuit voltage.
+    void FollowStartStep();
+    // The two-step internal resistance measurement (Tools, dravik-cli ir).
+    ResistanceMeter& Meter() { return m_meter; }
+    const ResistanceMeter& Meter() const { return m_meter; }
     // The program is ending: no test starts any more.
     void BeginExit() { m_bExiting = true; }
 
@@ -283,6 +301,12 @@ private:
     bool m_bSleepHeld = false;       // the inhibitor taken for a test, until its load is off
     bool m_bStoppedForSleep = false; // said on resume
     StopReason m_lastStop = StopReason::None;
+    ResistanceMeter m_meter{*this};
+    // The open-circuit reading before a test's current came on, and the
+    // step that follows it.
+    double m_dOpenCircuitVolts = 0;
+    double m_dOpenCircuitAmps = 0;
+    SettledReading m_startStep;
     // Written and read on the analyzer's thread only.
     std::ostringstream m_deviceNotes;
     // Declared last: it ends, its work done, before the rest goes.

@@ -78,6 +78,8 @@ void Sampler::OnTimer() {
     a.DeliverDeviceResults();
     a.RetryConnection();
     PollDevice();
+    a.FollowStartStep();
+    a.Meter().OnTick();
     NoticeSleep();
     if (++m_nTicks == 10 && a.m_dRawVoltage > 0.5 && a.Frame())
         a.Frame()->SetCellsFromVoltage(static_cast<float>(a.m_dRawVoltage));

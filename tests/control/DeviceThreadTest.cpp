@@ -7,6 +7,7 @@
 
 #include "control/AppMessages.h"
 #include "control/DeviceWorker.h"
+#include "control/ResistanceMeter.h"
 #include "device/DeviceProtocol.h"
 #include "tests/control/ControlFixture.h"
 #include "tests/support/Checked.h"
@@ -216,6 +217,33 @@ TEST_F(OnItsThread, TheExitResetsTheAnalyzer) {
     app.reset();
     EXPECT_EQ(sim->Dac(), 0);
     EXPECT_EQ(sim->Outputs() & (P::kFan | P::kLed1 | P::kLed2), 0);
+    EXPECT_FALSE(guardian.Armed());
+}
+
+// The two-step measurement goes on from the analyzer's answers: Start
+// returns with the fan's poll on its way, the low current goes on once it is
+// back, and the 0 A is confirmed before the guardian is let go.
+TEST_F(OnItsThread, TheResistanceMeterFollowsTheAnswers) {
+    Connect();
+    ResistanceMeter& meter = app->Meter();
+    std::string why;
+    gated->Shut();
+    ASSERT_TRUE(meter.Start(0.25, 1, why)) << why;
+    EXPECT_EQ(meter.GetState(), ResistanceMeter::State::Starting);
+    EXPECT_FALSE(guardian.Armed());
+    gated->Open();
+    app->WaitForDeviceWork();
+    Tick();
+    EXPECT_EQ(meter.GetState(), ResistanceMeter::State::Low);
+    EXPECT_TRUE(guardian.Armed());
+    for (int i = 0; i < 200 && meter.CurrentOn(); ++i) Tick();
+    ASSERT_EQ(meter.GetState(), ResistanceMeter::State::SwitchingOff);
+    EXPECT_TRUE(guardian.Armed());  // its 0 A is on the analyzer's thread yet
+    Tick();
+    ASSERT_EQ(meter.GetState(), ResistanceMeter::State::Done) << meter.Failure();
+    const double model = sim->Battery().ResistanceOhms();
+    EXPECT_NEAR(meter.GetResult().ohms.value_or(0), model, 0.1 * model);
+    EXPECT_EQ(sim->Dac(), 0);
     EXPECT_FALSE(guardian.Armed());
 }
 
