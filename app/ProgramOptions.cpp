@@ -167,6 +167,24 @@ const std::vector<CommandTable>& ProgramOptions::CliCommands() {
          },
          "",
          kDevices},
+        {"dravik-cli ir",
+         {"dravik-cli ir (--simulate [--sim-battery TYPE,CELLS,AH] [--virtual-time] | --device URI)",
+          "                     [--low A] --high A"},
+         "the battery's internal resistance by the two-step DC method, as JSON",
+         {
+             {"--simulate", "", "", "the simulated analyzer in this program"},
+             Device(),
+             {"--low", "", "A", "the first step's current, for 10 s (default: a quarter of --high)",
+              NumberRange::Decimal(0, 1000, false)},
+             {"--high", "", "A", "the second step's current, for 1 s", NumberRange::Decimal(0, 1000, true)},
+             {"--virtual-time", "", "", "the ticks back to back on a virtual clock (with --simulate)"},
+             {"--sim-battery", "", "TYPE,CELLS,AH", "the simulated battery (default: Lead Acid,6,7)"},
+         },
+         "",
+         "R = (V_low - V_high) / (I_high - I_low) from the measured currents; then 0 A, confirmed by the\n"
+         "analyzer. Prints {\"internalResistance\",\"lowAmps\",\"highAmps\",\"lowVolts\",\"highVolts\"}\n"
+         "(ohms, amperes, volts).\n" +
+             kDevices},
         {"dravik-cli recover",
          {"dravik-cli recover [ID -o OUT.bt1]"},
          "the recordings of interrupted tests as JSON, or one of them written as a test file",

@@ -2,51 +2,27 @@
 
 #include <unistd.h>
 
-#include <QCoreApplication>
-
-#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 
 #include "app/ArgumentParser.h"
-#include "app/CliFrame.h"
 #include "app/ConsolePrompter.h"
-#include "app/NoFileDialogs.h"
+#include "app/DeviceSession.h"
 #include "app/ProgramOptions.h"
 #include "app/NonBlockingOutput.h"
 #include "app/RunProgress.h"
 #include "control/CDravikApp.h"
-#include "control/Sampler.h"
 #include "data/BatteryProfile.h"
 #include "data/BinaryFile.h"
 #include "data/CDravikDoc.h"
 #include "data/recording/TestRecording.h"
-#include "platform/qt/QtSettingsStore.h"
-#include "platform/time/SteadyClock.h"
-#include "platform/time/TickPacer.h"
-#include "platform/time/TimeLapse.h"
-#include "platform/time/VirtualClock.h"
-#include "platform/unattended/ExitSignals.h"
-#include "platform/unattended/GuardianNote.h"
-#include "platform/unattended/UnattendedSafety.h"
-#include "platform/usb/DeviceChangeMonitor.h"
 #include "platform/usb/UsbBackend.h"
 #include "sim/BatteryModel.h"
 
 namespace {
-
-std::atomic<bool> g_stopRequested{false};
-std::atomic<int> g_stopSignal{0};  // the first that asked
-
-void OnSignal(int signal) {
-    int none = 0;
-    g_stopSignal.compare_exchange_strong(none, signal);
-    g_stopRequested = true;
-}
 
 // Why the test stopped, in the last progress object, and the exit status it
 // gives: 0 for the cutoff and for Stop's own signals, 3 for a limit, 1 for
@@ -67,18 +43,6 @@ Outcome OutcomeOf(StopReason reason, int signal) {
         case StopReason::User: break;
     }
     return {"signal", signal == SIGINT || signal == SIGTERM ? 0 : 1};
-}
-
-// A closed terminal, a dropped connection, Ctrl+\, Ctrl+Z or a reader that
-// went away stop the test as Ctrl+C does: current 0, the test saved. A
-// stopped program would leave the load on unwatched.
-void CatchStopSignals() {
-    ExitSignals::IgnoreTerminalStops();
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP})
-        if (!ExitSignals::LeftIgnored(s)) sigaction(s, &action, nullptr);
 }
 
 constexpr std::size_t kMaxName = 1023;  // what a line of the test file holds
@@ -169,87 +133,46 @@ int RunCommand::Run(int argc, char** argv) {
     // Nothing the tick writes may hold it: a reader of standard error that
     // stops reading loses lines, and the test goes on.
     NonBlockingOutput errors(std::cerr, STDERR_FILENO, "dravik-cli run");
-    SteadyClock steady;
-    VirtualClock virtualClock(steady.ElapsedMs(), steady.WallSeconds());
-    std::unique_ptr<TimeLapse> timeLapse;
-    if (speed != 1.0) timeLapse = std::make_unique<TimeLapse>(steady, speed);
-    Clock& clock = virtualTime ? static_cast<Clock&>(virtualClock)
-                   : timeLapse ? timeLapse->ProgramClock()
-                               : static_cast<Clock&>(steady);
-    const std::string device = args.Has("--simulate") ? "sim" : args.Value("--device");
-    auto backend = UsbBackend::Create(device, clock, simulator, error);
-    if (!backend) return Usage(error);
-
-    ConsolePrompter prompter("dravik-cli run", args.Has("--yes"));
-    NoFileDialogs dialogs;
-    QtSettingsStore store;  // the user's preferences (lab offset, limits); nothing is written back
-    // The system bus needs an application object.
-    int qtArgc = 1;
-    QCoreApplication qt(qtArgc, argv);
-    if (const std::string note = GuardianNote::Take(); !note.empty()) std::cerr << "dravik-cli run: " << note << "\n";
-    UnattendedSafety safety;
-    CDravikApp app(backend->Library(), clock, prompter, store);
-    // Nothing on the analyzer's side holds the tick either.
-    if (backend->TransfersWait()) app.RunDeviceOnThread();
-    app.LoadPreferences();
-    safety.Attach(app, *backend, device);
-    CDravikDoc doc(app, prompter, dialogs, nullptr);
-    CliFrame frame(doc, prompter, settings);
-    Sampler sampler(app);
-    app.SetFrame(&frame);
-    app.SetSampler(&sampler);
-    DeviceChangeMonitor monitor(*backend);
-
-    CatchStopSignals();
-    TickPacer pacer(clock, Sampler::kTickMs);
-    const auto tick = [&] {
-        if (virtualTime) {
-            virtualClock.Advance(Sampler::kTickMs);
-        } else if (timeLapse) {
-            timeLapse->WaitForNextTick();
-            timeLapse->Advance();
-        } else {
-            pacer.WaitForNext();
-        }
-        // The login manager's news (sleep on its way) comes as events.
-        QCoreApplication::processEvents();
-        sampler.OnTimer();
-        if (sampler.TickCount() % 10 == 0) {
-            const DeviceChange change = monitor.Poll();
-            if (change != DeviceChange::None) app.OnDeviceChange(change, monitor.IsUsbDevicePresent());
-        }
-    };
-
-    // The attempts run on the analyzer's thread while the ticks go on.
-    app.ConnectDevice();
-    while (app.IsConnecting() && !g_stopRequested) tick();
-    if (!app.m_pDevice) {
-        if (!g_stopRequested) std::cerr << "dravik-cli run: " << app.m_strStatus << std::endl;
-        return 1;
-    }
+    DeviceSession::Options options;
+    options.program = "dravik-cli run";
+    options.device = args.Has("--simulate") ? "sim" : args.Value("--device");
+    options.virtualTime = virtualTime;
+    options.speed = speed;
+    options.answerYes = args.Has("--yes");
+    options.simulator = simulator;
+    options.settings = settings;
+    DeviceSession session(std::move(options), argv);
+    if (!session.Open(error)) return Usage(error);
+    CDravikApp& app = session.App();
+    CDravikDoc& doc = session.Doc();
+    ConsolePrompter& prompter = session.Prompter();
+    // A stop asked for now stops the test as Ctrl+C does: current 0, the
+    // test saved.
+    DeviceSession::CatchStopSignals();
+    if (!session.Connect()) return 1;
 
     // Two seconds of polls, as the window has had before anyone presses Start,
     // so that the start checks see real 2-second means.
-    for (int i = 0; i < 20 && !g_stopRequested; ++i) tick();
+    for (int i = 0; i < 20 && !DeviceSession::StopRequested(); ++i) session.Tick();
     // Lost meanwhile: said as such (a lost analyzer also empties the test's
     // name, which Start would report first).
     if (!app.m_pDevice) {
         std::cerr << "dravik-cli run: " << kLostBeforeStart << std::endl;
         return 1;
     }
-    if (!g_stopRequested) app.StartTest();
-    while (app.IsStarting() && !g_stopRequested) tick();
+    if (!DeviceSession::StopRequested()) app.StartTest();
+    while (app.IsStarting() && !DeviceSession::StopRequested()) session.Tick();
     if (app.GetTestState() != TestState::Running) return 1;
     RunProgress progress(std::cerr, RunProgress::ChooseMode(args.Has("--progress"), RunProgress::IsTerminal(2)));
     prompter.SetBeforeShow([&] { progress.Clear(); });
     while (app.GetTestState() == TestState::Running) {
         progress.Update(RunProgress::Of(app, doc.Current()));
-        if (g_stopRequested) app.StopTest();
-        else tick();
+        if (DeviceSession::StopRequested()) app.StopTest();
+        else session.Tick();
     }
     // The test is stopped: the last words may wait a little for their reader.
     errors.WaitAtMost(kLastWordsMs);
-    const Outcome outcome = OutcomeOf(app.LastStopReason(), g_stopSignal);
+    const Outcome outcome = OutcomeOf(app.LastStopReason(), DeviceSession::StopSignal());
     // The recording is what is left should the save fail: it stays, and
     // the message says how to get the test back.
     const TestRecording* recording = doc.RecordingOf(doc.Current());

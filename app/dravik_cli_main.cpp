@@ -5,6 +5,7 @@
 #include "app/ChartCommand.h"
 #include "app/ExportCommand.h"
 #include "app/InfoCommand.h"
+#include "app/IrCommand.h"
 #include "app/LabelsCommand.h"
 #include "app/ListCommand.h"
 #include "app/MonitorCommand.h"
@@ -30,10 +31,9 @@ int Dispatch(int argc, char** argv) {
     if (command == "info") return InfoCommand::Run(argc, argv);
     if (command == "summary") return SummaryCommand::Run(argc, argv);
     if (command == "samples") return SamplesCommand::Run(argc, argv);
-    if (command == "summary") return SummaryCommand::Run(argc, argv);
-    if (command == "samples") return SamplesCommand::Run(argc, argv);
     if (command == "export") return ExportCommand::Run(argc, argv);
     if (command == "run") return RunCommand::Run(argc, argv);
+    if (command == "ir") return IrCommand::Run(argc, argv);
     if (command == "chart") return ChartCommand::Run(argc, argv);
     if (command == "labels") return LabelsCommand::Run(argc, argv);
     if (command == "recover") return RecoverCommand::Run(argc, argv);

@@ -35,6 +35,7 @@
 #include "data/Rounding.h"
 #include "data/TextDecoding.h"
 #include "data/TextFormat.h"
+#include "dialogs/CResistanceDialog.h"
 #include "device/Conversions.h"
 #include "mainwnd/ChartViewWidget.h"
 #include "mainwnd/CommandIds.h"
@@ -269,6 +270,8 @@ void CMainFrame::CreateActions() {
     Add(C::kEditCalibrateTemp, "Calibrate Te&mp Probe...", "Calibrate the Ardan's temperature probe",
         [this] { OnCalibrateTemp(); });
     Add(C::kEditLabCalibrate, "&Lab Calibrate...", "Calibrate Ardan device", [this] { OnLabCalibrate(); });
+    Add(C::kToolsMeasureResistance, "Measure Internal &Resistance...",
+        "Measure the battery's internal resistance by two steps of the current", [this] { OnMeasureResistance(); });
 
     Add(C::kTestStart, "&Start", "Start a new test\nStart", [this] { m_app.StartTest(); }, ":/icons/start.svg");
     Add(C::kTestStop, "Sto&p", "Stop the test currently running\nStop", [this] { m_app.StopTest(); },
@@ -363,6 +366,9 @@ void CMainFrame::CreateMenus() {
     m_pTestMenu->addSeparator();
     m_pTestMenu->addAction(Action(C::kChartProperties));
     connect(m_pTestMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+
+    QMenu* tools = menuBar()->addMenu("T&ools");
+    tools->addAction(Action(C::kToolsMeasureResistance));
 
     QMenu* help = menuBar()->addMenu("&Help");
     for (int id : {C::kHelpContents, C::kHelpIndex, C::kHelpSearch}) help->addAction(Action(id));
@@ -466,6 +472,7 @@ void CMainFrame::OnTimer() {
         if (m_pTickMessages) m_pTickMessages->Release();
     }
     --m_nTickDepth;
+    if (m_pResistance && m_pResistance->isVisible()) m_pResistance->Refresh();
     // The commands follow the test state and the connection, which a tick can
     // change; nothing else needs looking at ten times a second.
     const bool connected = m_app.m_pDevice != nullptr;
@@ -630,6 +637,13 @@ void CMainFrame::OnHelp(int id) {
     if (id == C::kHelpIndex) m_pHelp->ShowIndex();
     else if (id == C::kHelpSearch) m_pHelp->ShowSearch();
     else m_pHelp->ShowContents(kHelpIntroduction);
+}
+
+void CMainFrame::OnMeasureResistance() {
+    if (!m_pResistance) m_pResistance = new CResistanceDialog(m_app.Meter(), m_prompter, this);
+    m_pResistance->show();
+    m_pResistance->raise();
+    m_pResistance->activateWindow();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -19,6 +19,7 @@ class DeferredPrompter;
 class TimeLapse;
 class DeviceChangeMonitor;
 class FileDialogs;
+class CResistanceDialog;
 class HelpViewer;
 class ModalDialogs;
 class Prompter;
@@ -97,6 +98,9 @@ public:
     void OnPreferences();
     void OnCalibrateTemp();
     void OnLabCalibrate();
+    // Tools > Measure Internal Resistance: its dialog, beside the window.
+    void OnMeasureResistance();
+    CResistanceDialog* ResistanceDialog() const { return m_pResistance; }
     void OnStartStopButton();
     void OnAbout();
     void OnHelp(int id);
@@ -173,6 +177,7 @@ private:
     QMenu* m_pRemoveTestMenu = nullptr;
     QAction* m_pRecentActions[4] = {};
     HelpViewer* m_pHelp = nullptr;
+    CResistanceDialog* m_pResistance = nullptr;
     // The application's printer and its settings, for charts and labels.
     QPrinter m_printer{ChartPrinter::kMode};
 };

@@ -47,6 +47,7 @@ enum : int {
     kViewBatteryTemperature = 32810,
     kViewTestTable = 32811,
     kFileExportTable = 32812,
+    kToolsMeasureResistance = 32830,
     kRemoveTestFirst = 60000,
     kRemoveTestLast = 60010,
 };

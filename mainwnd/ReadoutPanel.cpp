@@ -10,6 +10,7 @@
 #include "data/CDravikDoc.h"
 #include "data/TestStatistics.h"
 #include "data/TextFormat.h"
+#include "dialogs/CResistanceDialog.h"
 
 namespace {
 
@@ -37,13 +38,17 @@ QColor ReadoutPanel::StatusColour(TestState state) {
 ReadoutPanel::ReadoutPanel(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    // Seven readouts with their captions still fit a 600-pixel screen.
+    // Eight readouts with their captions still fit a 600-pixel screen: each
+    // caption sits right on its box.
     layout->setSpacing(2);
     const auto add = [layout](const char* label, QLineEdit* box) {
+        auto* pair = new QVBoxLayout;
+        pair->setSpacing(0);
         auto* caption = new QLabel(label);
         caption->setAlignment(Qt::AlignCenter);
-        layout->addWidget(caption);
-        layout->addWidget(box, 0, Qt::AlignHCenter);
+        pair->addWidget(caption);
+        pair->addWidget(box, 0, Qt::AlignHCenter);
+        layout->addLayout(pair);
     };
     add("Voltage:", m_pVoltage = Box());
     add("Current:", m_pCurrent = Box());
@@ -53,6 +58,8 @@ ReadoutPanel::ReadoutPanel(QWidget* parent) : QWidget(parent) {
     add("Temp:", m_pTemp = Box());
     add("Time Left:", m_pTimeLeft = Box());
     m_pTimeLeft->setToolTip("Until the rated capacity is drawn at the present current");
+    add("Resistance:", m_pResistance = Box());
+    m_pResistance->setToolTip("The battery's internal resistance, from the step of the current at the test's start");
     m_pFan = new QLabel;
     m_pFan->setPixmap(QIcon(":/icons/fan.svg").pixmap(16, 16));
     m_pFan->setToolTip("The fan is running");
@@ -76,7 +83,7 @@ ReadoutPanel::ReadoutPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void ReadoutPanel::ApplyColours() {
-    for (QLineEdit* box : {m_pVoltage, m_pCurrent, m_pAmpHr, m_pWattHr, m_pWatts, m_pTemp, m_pTimeLeft}) {
+    for (QLineEdit* box : {m_pVoltage, m_pCurrent, m_pAmpHr, m_pWattHr, m_pWatts, m_pTemp, m_pTimeLeft, m_pResistance}) {
         QPalette p = box->palette();
         p.setColor(QPalette::Base, BoxColour(m_nState));
         box->setPalette(p);
@@ -113,6 +120,9 @@ void ReadoutPanel::Update(CDravikApp& app, const CDravikDoc* doc) {
         running && current ? TestStatistics::SecondsLeft(current->profile.capacityAh, ah, app.m_dCurrent)
                            : std::nullopt;
     m_pTimeLeft->setText(left ? Text(FormatDuration(static_cast<std::int64_t>(*left + 0.5))) : "--");
+    m_pResistance->setText(current && current->internalResistance
+                               ? CResistanceDialog::OhmsText(*current->internalResistance)
+                               : "--");
     if (connected) {
         m_pVoltage->setText(Text(Format("%.2f", app.m_dVoltage)));
         m_pCurrent->setText(running ? Text(Format("%.2f", app.m_dCurrent)) : "0.00");

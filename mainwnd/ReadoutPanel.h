@@ -11,8 +11,9 @@ class QLabel;
 class QLineEdit;
 
 // The live readings beside the chart: voltage, current, amp-hours and
-// watt-hours, power, battery temperature and the time left, the fan and
-// no-analyzer icons and a status text. Green while stopped, red while a test
+// watt-hours, power, battery temperature, the time left and the internal
+// resistance of the test on the chart, the fan and no-analyzer icons and a
+// status text. Green while stopped, red while a test
 // runs.
 class ReadoutPanel : public QWidget {
     Q_OBJECT
@@ -29,6 +30,7 @@ public:
     QLineEdit* Watts() const { return m_pWatts; }
     QLineEdit* Temp() const { return m_pTemp; }
     QLineEdit* TimeLeft() const { return m_pTimeLeft; }
+    QLineEdit* Resistance() const { return m_pResistance; }
     QLabel* FanIcon() const { return m_pFan; }
     QLabel* WarningIcon() const { return m_pWarning; }
     QLabel* Status() const { return m_pStatus; }
@@ -48,6 +50,7 @@ private:
     QLineEdit* m_pWatts;
     QLineEdit* m_pTemp;
     QLineEdit* m_pTimeLeft;
+    QLineEdit* m_pResistance;
     QLabel* m_pFan;
     QLabel* m_pWarning;
     QLabel* m_pStatus;
