@@ -94,6 +94,9 @@ inline constexpr const char* kMeasureOffUnconfirmed =
     "The Ardan device did not confirm that its current is back at 0 A.";
 inline constexpr const char* kMeasureNoStep =
     "The measured current did not rise from the low to the high step: no resistance can be worked out.";
+inline constexpr const char* kMeasureNoFall =
+    "The battery's voltage did not fall measurably under the high current: its resistance is below what the "
+    "Ardan device resolves at these currents.\n\nPlease choose a higher current.";
 
 // Status bar news.
 inline constexpr const char* kReconnecting =

@@ -22,9 +22,11 @@ std::optional<double> ResistanceMeter::Ohms(double volts1, double amps1, double 
     const double step = amps2 - amps1;
     if (!(step >= kLeastStepAmps)) return std::nullopt;
     const double ohms = (volts1 - volts2) / step;
-    // A battery whose voltage rose under the higher current (a charger on
-    // it, say) has no resistance to show.
-    if (!std::isfinite(ohms) || ohms < 0) return std::nullopt;
+    // A voltage that rose under the higher current (a charger on the
+    // battery, say) shows no resistance, nor one that did not fall by a
+    // count of the analyzer's reading: that resistance is below what these
+    // currents resolve, not 0.
+    if (!std::isfinite(ohms) || !(ohms > 0)) return std::nullopt;
     return ohms;
 }
 
@@ -112,7 +114,9 @@ void ResistanceMeter::OnTick() {
             m_result.highVolts = m_reading.Volts();
             m_result.highAmps = m_reading.Amps();
             m_result.ohms = Ohms(m_result.lowVolts, m_result.lowAmps, m_result.highVolts, m_result.highAmps);
-            if (!m_result.ohms) m_strFailure = AppMessages::kMeasureNoStep;
+            if (!m_result.ohms)
+                m_strFailure = m_result.highAmps - m_result.lowAmps >= kLeastStepAmps ? AppMessages::kMeasureNoFall
+                                                                                      : AppMessages::kMeasureNoStep;
             return SwitchOff();
         case State::SwitchingOff:
             // An unconfirmed 0 A goes again every second (ConfirmLoadOff)

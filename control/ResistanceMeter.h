@@ -64,7 +64,8 @@ public:
 
     static double DefaultLowAmps(double highAmps) { return highAmps * kDefaultLowFraction; }
     // R = dV / dI of a step from (volts1, amps1) to (volts2, amps2); none
-    // when the current did not rise by a measurable amount.
+    // when the current did not rise by a measurable amount, or the voltage
+    // did not fall.
     static std::optional<double> Ohms(double volts1, double amps1, double volts2, double amps2);
 
 private:

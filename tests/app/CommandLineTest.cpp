@@ -40,6 +40,7 @@ TEST(CommandLine, HelpAndVersionEverywhere) {
         {{DRAVIK_CLI_PATH, "chart"}, "usage: dravik-cli chart"},
         {{DRAVIK_CLI_PATH, "labels"}, "usage: dravik-cli labels"},
         {{DRAVIK_CLI_PATH, "run"}, "usage: dravik-cli run"},
+        {{DRAVIK_CLI_PATH, "ir"}, "usage: dravik-cli ir"},
         {{DRAVIK_CLI_PATH, "recover"}, "usage: dravik-cli recover"},
         {{DRAVIK_GUARD_PATH}, "usage: dravik-guard --link"},
     };
@@ -168,6 +169,7 @@ TEST(CommandLine, AFailedWriteToStandardOutputIsAnError) {
         {DRAVIK_CLI_PATH, "recover"},
         {DRAVIK_CLI_PATH, "probe", "--device", "sim"},
         {DRAVIK_CLI_PATH, "monitor", "--device", "sim", "--seconds", "1"},
+        {DRAVIK_CLI_PATH, "ir", "--simulate", "--virtual-time", "--high", "1"},
         {DRAVIK_GUI_PATH, "--help"},
         {DRAVIK_SIM_PATH, "--version"},
         {DRAVIK_GUARD_PATH, "--help"},
@@ -242,6 +244,7 @@ using Words = std::vector<std::string>;
 // option of each, and the values an option knows.
 TEST(CommandLine, BashCompletionFollowsTheOptionTables) {
     EXPECT_EQ(Completions("dravik-cli", {"r"}), (Words{"recover", "run"}));
+    EXPECT_EQ(Completions("dravik-cli", {"i"}), (Words{"info", "ir"}));
     for (const CommandTable& command : ProgramOptions::CliCommands()) {
         const auto offered = Completions("dravik-cli", {ProgramOptions::CommandName(command), "-"});
         for (const OptionEntry& option : command.options)

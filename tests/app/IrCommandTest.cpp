@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -7,6 +15,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SimServerProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -43,6 +52,30 @@ TEST_F(IrCommand, MeasuresTheSimulatorsBatteryAndLeavesTheLoadOff) {
     EXPECT_NEAR(r["lowAmps"].toDouble(), 0.5, 0.05);
     EXPECT_NEAR(r["highAmps"].toDouble(), 2.0, 0.05);
     EXPECT_GT(r["lowVolts"].toDouble(), r["highVolts"].toDouble());
+    const auto probe = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", socket}, Env());
+    ASSERT_EQ(probe.exitCode, 0) << probe.err;
+    EXPECT_EQ(Json(probe.out)["amps"].toDouble(), 0.0);
+}
+
+// An end signal while the current is on ends the measurement at 0 A; the
+// guardian that watched meanwhile goes once the 0 A is confirmed.
+TEST_F(IrCommand, AnEndSignalEndsTheMeasurementAtZero) {
+    const std::string socket = "unix:" + folder.File("sim.sock");
+    SimServerProcess sim({"--listen", socket, "--battery", "Li-ion,1,1"});
+    const std::string errPath = folder.File("ir.err");
+    const int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(errFd, 0);
+    ChildProcess ir({DRAVIK_CLI_PATH, "ir", "--device", socket, "--high", "2"}, Env(), errFd);
+    ::close(errFd);
+    ASSERT_TRUE(WaitUntil(std::chrono::seconds(10), [&] { return !sim.Guardians().empty(); }));
+    ir.Signal(SIGTERM);
+    ASSERT_TRUE(ir.Ended(10000));
+    EXPECT_EQ(ir.Wait(), 1);
+    EXPECT_EQ(ir.ReadLine(0), "");
+    std::ifstream errFile(errPath);
+    const std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(err, "dravik-cli ir: The measurement was stopped before it was over.\n");
+    EXPECT_TRUE(WaitUntil(std::chrono::seconds(10), [&] { return sim.Guardians().empty(); }));
     const auto probe = ChildProcess::Run({DRAVIK_CLI_PATH, "probe", "--device", socket}, Env());
     ASSERT_EQ(probe.exitCode, 0) << probe.err;
     EXPECT_EQ(Json(probe.out)["amps"].toDouble(), 0.0);

@@ -195,11 +195,32 @@ TEST_F(Resistance, AnUnconfirmedZeroKeepsTheGuardianWatching) {
     EXPECT_FALSE(guardian.Armed());
 }
 
-// The step needs a current that rose; a voltage that rose with it is no resistance.
-TEST(ResistanceOhms, OnlyFromAStepUp) {
+// The step needs a current that rose and a voltage that fell: a voltage that
+// rose, or one the analyzer read the same, is no resistance.
+TEST(ResistanceOhms, OnlyFromAStepUpThatTheVoltageShows) {
     EXPECT_NEAR(*ResistanceMeter::Ohms(12.0, 0.5, 11.9, 2.5), 0.05, 1e-12);
     EXPECT_FALSE(ResistanceMeter::Ohms(12.0, 1.0, 11.9, 1.0));
     EXPECT_FALSE(ResistanceMeter::Ohms(12.0, 1.0, 12.1, 2.0));
+    EXPECT_FALSE(ResistanceMeter::Ohms(12.0, 1.0, 12.0, 2.0));
+}
+
+// A battery whose resistance is below the analyzer's resolution at the
+// currents asked (six lead-acid cells of 7 Ah, 26 mOhm, read in 50 mV
+// counts): said, never measured as 0.
+TEST_F(Resistance, AResistanceBelowTheResolutionIsSaid) {
+    SimulatedAnalyzer::Options options;
+    options.battery = BatteryModel(LeadAcid, 6, 7.0);
+    Build(options);
+    app->SetGuardian(&guardian);
+    Connect();
+    std::string why;
+    ASSERT_TRUE(Meter().Start(0.5, 2, why)) << why;
+    Tick(110);
+    EXPECT_EQ(Meter().GetState(), ResistanceMeter::State::Failed);
+    EXPECT_EQ(Meter().Failure(), AppMessages::kMeasureNoFall);
+    EXPECT_FALSE(Meter().GetResult().ohms);
+    EXPECT_EQ(sim->Dac(), 0);
+    EXPECT_FALSE(guardian.Armed());
 }
 
 }  // namespace
