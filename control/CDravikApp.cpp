@@ -701,6 +701,9 @@ void CDravikApp::FollowStartStep() {
     if (!m_startStep.Add(m_clock.ElapsedMs(), m_dRawVoltage, m_dCurrent)) return;
     test->internalResistance =
         ResistanceMeter::Ohms(m_dOpenCircuitVolts, m_dOpenCircuitAmps, m_startStep.Volts(), m_startStep.Amps());
+    // The recording carries it, so that a recovered test has it as a saved one does.
+    TestRecording* recording = m_pTestDoc ? m_pTestDoc->RecordingOf(test) : nullptr;
+    if (recording && test->internalResistance) recording->SetInternalResistance(*test->internalResistance);
 }
 
 void CDravikApp::SetTestCurrent(double amps, std::function<void(bool confirmed)> confirmed) {

@@ -23,6 +23,7 @@ struct Kind {
 constexpr Kind kVersion1[] = {{RecordingReader::kSample, 4 + 8, false},
                               {RecordingReader::kSampleExtra, 4 + 3 * 8, false},
                               {RecordingReader::kTestedAh, 8, false},
+                              {RecordingReader::kResistance, 8, false},
                               {RecordingReader::kNote, 0, true}};
 
 // The records a version writes.
@@ -90,6 +91,7 @@ void Apply(const std::string& bytes, std::size_t at, std::size_t length, Recordi
             break;
         }
         case RecordingReader::kTestedAh: into.run->testedAh = At<double>(bytes, at + 1); break;
+        case RecordingReader::kResistance: into.run->internalResistance = At<double>(bytes, at + 1); break;
         case RecordingReader::kNote: into.notes.emplace_back(bytes.data() + at + 3, length - 3 - 4); break;
     }
 }

@@ -26,6 +26,7 @@
 //       Recordings without them recover as before; older copies of the
 //       program skip them as records they do not know, keeping the volts.
 //   'T' the tested amp-hours at the cutoff: double
+//   'R' the internal resistance measured at the test's start, ohms: double
 //   'N' a note, such as what the guardian did: length uint16, the text
 // A sample with the seconds of an earlier one replaces it, as in the test
 // itself, and loses its extras until an 'X' brings them again. A record that fails its CRC, or is of no known kind, is skipped:
@@ -39,6 +40,7 @@ public:
     static constexpr char kSample = 'S';
     static constexpr char kSampleExtra = 'X';
     static constexpr char kTestedAh = 'T';
+    static constexpr char kResistance = 'R';
     static constexpr char kNote = 'N';
     static constexpr const char* kExtension = ".rec";
     // A recording that had damage, set aside once its test was recovered

@@ -159,6 +159,12 @@ void TestRecording::SetTestedAh(double testedAh) {
     Append(Record(R::kTestedAh, payload));
 }
 
+void TestRecording::SetInternalResistance(double ohms) {
+    std::string payload;
+    Put(payload, ohms);
+    Append(Record(R::kResistance, payload));
+}
+
 void TestRecording::Append(std::string record) {
     {
         std::lock_guard lock(m_mutex);

@@ -37,6 +37,7 @@ public:
     // A sample, and what else it measured when it measured anything.
     void AppendSample(std::int32_t seconds, double volts, const SampleExtra& extra = {});
     void SetTestedAh(double testedAh);
+    void SetInternalResistance(double ohms);
     // Returns once everything appended so far is on the disk, or its write
     // has failed (it is tried again with the next record).
     void Flush();
