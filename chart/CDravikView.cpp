@@ -503,16 +503,24 @@ void CDravikView::DrawCurves(DrawSurface& dc, float s) {
     const Rect clip = dc.ClipBox();
     const int spacing = Trunc((pr - pl) / 10.0);
     std::vector<Point> points;
-    int shape = 0;
     const HorizontalAxis axis = Axis();
     const auto& tests = m_pDoc->Tests();
-    for (std::size_t k = 0; k < tests.size(); ++k) {
+    // The screen draws the highlighted tests last, over the others.
+    const bool highlight = !dc.IsPrinting() && !m_highlighted.empty();
+    std::vector<std::size_t> order(tests.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    if (highlight)
+        std::stable_partition(order.begin(), order.end(),
+                              [&](std::size_t k) { return !IsHighlighted(tests[k].get()); });
+    for (const std::size_t k : order) {
         const TestRun* test = tests[k].get();
         ChartSeries& series = SeriesOf(k);
         if (axis == HorizontalAxis::WattHours) series.FollowEnergy(*test);
         const auto pointOf = [&](std::size_t i) { return series.PointOf(*test, axis, m_map, i); };
         const Pen previous = dc.CurrentPen();
-        dc.SelectPen(TestPen(*test, s, markers));
+        Pen pen = TestPen(*test, s, markers);
+        if (highlight && IsHighlighted(test)) pen.width = std::max(pen.width * 2, 1) + Trunc(2 * s);
+        dc.SelectPen(pen);
         const auto [first, last] = SamplesToPaint(series, *test, clip, markers);
         if (first < last) {
             points.clear();
@@ -526,7 +534,7 @@ void CDravikView::DrawCurves(DrawSurface& dc, float s) {
                 if (p != points.back() || i == first) points.push_back(p);
                 if (markers && p.x - pl >= lastMarkerX + spacing) {
                     dc.Polyline(points.data(), points.size());
-                    DrawMarker(dc, s, p.x, p.y, shape);
+                    DrawMarker(dc, s, p.x, p.y, static_cast<int>(k % 8));
                     lastMarkerX = p.x - pl;
                     points.assign(1, p);
                 }
@@ -534,10 +542,19 @@ void CDravikView::DrawCurves(DrawSurface& dc, float s) {
             points.push_back(points.back());
             dc.Polyline(points.data(), points.size());
         }
-        shape = (shape + 1) % 8;
         dc.SelectPen(previous);
     }
     dc.RestoreState();
+}
+
+void CDravikView::SetHighlighted(std::vector<const TestRun*> tests) {
+    if (tests == m_highlighted) return;
+    m_highlighted = std::move(tests);
+    if (m_pHost) m_pHost->Invalidate();
+}
+
+bool CDravikView::IsHighlighted(const TestRun* test) const {
+    return std::find(m_highlighted.begin(), m_highlighted.end(), test) != m_highlighted.end();
 }
 
 std::pair<std::size_t, std::size_t> CDravikView::SamplesToPaint(ChartSeries& series, const TestRun& test,

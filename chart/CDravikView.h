@@ -83,6 +83,12 @@ public:
     // The crosshair and the box of a readout, over a screen paint.
     void DrawReadout(DrawSurface& dc, const ChartReadout& readout);
 
+    // ---- Highlighted tests
+    // Tests whose curves the screen draws wider and over the others (those
+    // chosen in the test table); prints draw every test alike.
+    void SetHighlighted(std::vector<const TestRun*> tests);
+    bool IsHighlighted(const TestRun* test) const;
+
     // ---- The battery temperature
     // Each test's battery temperature as a thin dotted curve in its colour
     // along the same horizontal axis, against a scale of its own on the
@@ -182,6 +188,7 @@ private:
     // One for each test, in set order.
     std::vector<ChartSeries> m_series;
 
+    std::vector<const TestRun*> m_highlighted;
     bool m_bShowBatteryTemp = false;
     bool m_bFahrenheit = false;
     // The temperature scale of the last layout; none: not drawn.

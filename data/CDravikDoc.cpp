@@ -138,6 +138,7 @@ void CDravikDoc::RemoveTestByName(const std::string& name) {
     if (TestRecording* recording = RecordingOf(it->get())) recording->Remove();
     m_recordings.erase(it->get());
     m_unsaved.erase(it->get());
+    m_files.erase(it->get());
     m_tests.erase(it);
     m_pCurrent = running ? m_pCurrent : m_tests.front().get();
     RecomputeRanges();
@@ -189,6 +190,11 @@ bool CDravikDoc::IsTestRunning() const { return m_host.IsTestRunning(); }
 
 const TestRun* CDravikDoc::RunningTest() const { return m_host.IsRunningDocument(this) ? m_pCurrent : nullptr; }
 
+std::string CDravikDoc::FileOf(const TestRun* run) const {
+    const auto it = m_files.find(run);
+    return it == m_files.end() ? std::string() : it->second;
+}
+
 void CDravikDoc::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
         ar.WriteInt32(TestFileReader::kDocumentSchema);
@@ -208,6 +214,7 @@ void CDravikDoc::Serialize(Archive& ar) {
     for (auto& run : loaded) {
         run->colour = PlotPalette::ForIndex(m_tests.size());
         m_pCurrent = run.get();
+        if (!m_strReading.empty()) m_files[run.get()] = m_strReading;
         m_tests.push_back(std::move(run));
     }
     RecomputeRanges();
@@ -217,6 +224,7 @@ void CDravikDoc::Serialize(Archive& ar) {
 bool CDravikDoc::OnNewDocument() {
     RemoveRecordings();
     m_tests.clear();
+    m_files.clear();
     m_pCurrent = nullptr;
     SetModifiedFlag(false);
     UpdateAllViews(nullptr, 0);
@@ -226,6 +234,11 @@ bool CDravikDoc::OnNewDocument() {
 
 bool CDravikDoc::OnOpenDocument(const std::string& path) {
     m_bExtensionDamaged = false;
+    // The tests read now come from `path`, however the reading ends.
+    struct Reading {
+        std::string& name;
+        ~Reading() { name.clear(); }
+    } reading{m_strReading = path};
     if (!DocumentBase::OnOpenDocument(path)) return false;
     // The tests read as their records say; only their extras are gone.
     if (m_bExtensionDamaged) m_host.ShowStatus(TestFileExtension::DamagedNews(path));
@@ -238,6 +251,7 @@ bool CDravikDoc::OnSaveDocument(const std::string& path) {
     const std::string folder = FolderOf(path);
     if (!folder.empty()) m_host.SetDefaultFolder(folder);
     if (!DocumentBase::OnSaveDocument(path)) return false;
+    for (const auto& test : m_tests) m_files[test.get()] = path;
     RemoveRecordings();
     return true;
 }

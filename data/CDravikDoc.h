@@ -50,6 +50,9 @@ public:
     bool IsTestRunning() const;
     // The test this document is logging now, if any.
     const TestRun* RunningTest() const;
+    // The file that holds `run` as it is, by the path it was opened or saved
+    // under; empty for a test no file holds yet.
+    std::string FileOf(const TestRun* run) const;
 
     void Serialize(Archive& ar) override;
     bool OnNewDocument() override;
@@ -101,6 +104,8 @@ private:
     float m_fRawMaxAh = -1.0f;
     std::map<const TestRun*, std::unique_ptr<TestRecording>> m_recordings;
     std::set<const TestRun*> m_unsaved;
+    std::map<const TestRun*, std::string> m_files;
+    std::string m_strReading;  // the file being read
     // The file being read had a damaged extension block.
     bool m_bExtensionDamaged = false;
 };

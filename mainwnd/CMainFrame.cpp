@@ -42,6 +42,7 @@
 #include "mainwnd/ModalDialogs.h"
 #include "mainwnd/ReadoutPanel.h"
 #include "mainwnd/TestSettingsBar.h"
+#include "mainwnd/TestTableDock.h"
 #include "mainwnd/WindowFit.h"
 #include "platform/qt/ChartImage.h"
 #include "platform/qt/ChartPrinter.h"
@@ -179,6 +180,14 @@ bool CMainFrame::Create() {
     SetHorizontalAxis(chart.axis);
     m_pChart->View().SetFahrenheit(m_app.m_bFahrenheit);
     SetShowBatteryTemperature(chart.showBatteryTemperature);
+    m_pTestTable = new TestTableDock({m_app, m_doc, m_pChart->View(), m_prompter, m_files, m_dialogs, m_printer}, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_pTestTable);
+    connect(m_pTestTable, &TestTableDock::SelectionChanged, this, &CMainFrame::UpdateCommandUI);
+    // Its own close button hides it as the View command does.
+    connect(m_pTestTable, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible && m_pTestTable->isHidden()) SetTestTableShown(false);
+    });
+    SetTestTableShown(TestTableDock::Shown(m_app));
 
     // Centred at its computed size, or where it was, and then onto the
     // screens there are now, with its frame.
@@ -240,6 +249,8 @@ void CMainFrame::CreateActions() {
     Add(C::kFileSaveAs, "Save &As...", "Save the active document with a new name\nSave As",
         [this] { m_doc.OnFileSaveAs(); });
     Add(C::kFileExport, "Expor&t...", "Save data from the active test\nExport", [this] { m_doc.OnFileExport(); });
+    Add(C::kFileExportTable, "Export Ta&ble...", "Save the test table as a CSV file\nExport Table",
+        [this] { m_pTestTable->ExportTable(); });
     Add(C::kFileExportChartImage, "Export C&hart Image...", "Save the chart as a picture\nExport Chart Image",
         [this] { OnExportChartImage(); });
     Add(C::kFilePrint, "&Print...", "Print the active document\nPrint", [this] { OnFilePrint(); }, ":/icons/print.svg",
@@ -304,6 +315,9 @@ void CMainFrame::CreateActions() {
         "Temperature",
         [this] { SetShowBatteryTemperature(Action(C::kViewBatteryTemperature)->isChecked()); })
         ->setCheckable(true);
+    Add(C::kViewTestTable, "Test T&able", "Show or hide the table of the tests on the chart\nTest Table",
+        [this] { SetTestTableShown(Action(C::kViewTestTable)->isChecked()); })
+        ->setCheckable(true);
 
     // F6 and Shift+F6 move between the settings bar, the chart and the readouts.
     Add(C::kNextPane, "Next Pane", "Switch to the next window pane\nNext Pane", [this] { MovePane(+1); }, {},
@@ -324,7 +338,7 @@ void CMainFrame::CreateMenus() {
     m_pFileMenu = menuBar()->addMenu("&File");
     for (int id : {C::kFileNew, C::kFileOverlay, C::kFileOpen, C::kFileClose}) m_pFileMenu->addAction(Action(id));
     m_pFileMenu->addSeparator();
-    for (int id : {C::kFileSave, C::kFileSaveAs, C::kFileExport, C::kFileExportChartImage})
+    for (int id : {C::kFileSave, C::kFileSaveAs, C::kFileExport, C::kFileExportTable, C::kFileExportChartImage})
         m_pFileMenu->addAction(Action(id));
     m_pFileMenu->addSeparator();
     for (int id : {C::kFilePrint, C::kFilePrintPreview, C::kFilePrintSetup, C::kFilePrintLabels})
@@ -356,6 +370,7 @@ void CMainFrame::CreateMenus() {
     QMenu* axis = view->addMenu("&Horizontal Axis");
     for (int id : {C::kViewAxisAmpHours, C::kViewAxisTime, C::kViewAxisWattHours}) axis->addAction(Action(id));
     view->addAction(Action(C::kViewBatteryTemperature));
+    view->addAction(Action(C::kViewTestTable));
     view->addSeparator();
     for (int id : {C::kViewZoomIn, C::kViewZoomOut, C::kViewZoomOutFull}) view->addAction(Action(id));
     connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
@@ -429,6 +444,7 @@ void CMainFrame::UpdateCommandUI() {
     enable(C::kViewZoomOut, m_pChart && m_pChart->View().Viewport().IsZoomed());
     enable(C::kViewZoomOutFull, m_pChart && m_pChart->View().Viewport().IsZoomed());
     enable(C::kFileExportChartImage, m_doc.Current() != nullptr);
+    enable(C::kFileExportTable, m_doc.Current() != nullptr);
     enable(C::kEditCopyChart, m_doc.Current() != nullptr);
     for (int i = 0; i < 4; ++i)
         m_pRecentActions[i]->setEnabled(static_cast<std::size_t>(i) < m_recent.Entries().size());
@@ -438,7 +454,7 @@ void CMainFrame::UpdateCommandUI() {
     const bool selection = edit && edit->hasSelectedText();
     const QMimeData* clip = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
     enable(C::kEditCut, selection);
-    enable(C::kEditCopy, selection);
+    enable(C::kEditCopy, selection || (m_pTestTable && m_pTestTable->CanCopy()));
     enable(C::kEditPaste, edit && !edit->isReadOnly() && clip && clip->hasText());
 }
 
@@ -452,6 +468,10 @@ void CMainFrame::MovePane(int direction) {
 }
 
 void CMainFrame::OnEditCommand(int id) {
+    if (id == C::kEditCopy && m_pTestTable->CanCopy()) {
+        m_pTestTable->Copy();
+        return;
+    }
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (!edit) return;
     if (id == C::kEditCut) edit->cut();
@@ -592,6 +612,7 @@ void CMainFrame::OnPreferences() {
     m_app.m_bSaveWindowPos = v.saveWindowPlacement;
     m_app.SavePreferences();
     m_pChart->View().SetFahrenheit(m_app.m_bFahrenheit);
+    m_pTestTable->SetFahrenheit(m_app.m_bFahrenheit);
     UpdateReadouts();
 }
 
@@ -796,6 +817,12 @@ void CMainFrame::SetShowBatteryTemperature(bool show) {
     if (settings.showBatteryTemperature == show) return;
     settings.showBatteryTemperature = show;
     settings.Save(m_app.Settings());
+}
+
+void CMainFrame::SetTestTableShown(bool shown) {
+    m_pTestTable->setVisible(shown);
+    Action(C::kViewTestTable)->setChecked(shown);
+    TestTableDock::RememberShown(m_app, shown);
 }
 
 void CMainFrame::RebuildRemoveTestMenu() {

@@ -30,6 +30,7 @@ class QTimer;
 class ReadoutPanel;
 class RecentFileList;
 class TestSettingsBar;
+class TestTableDock;
 class WorkProgress;
 
 // The main window: menus, toolbar and status bar, the test-settings bar,
@@ -74,6 +75,7 @@ public:
     TestSettingsBar& SettingsBar() { return *m_pSettingsBar; }
     ReadoutPanel& Readouts() { return *m_pReadouts; }
     ChartViewWidget& ChartView() { return *m_pChart; }
+    TestTableDock& TestTable() { return *m_pTestTable; }
     Sampler& GetSampler() { return m_sampler; }
     // Where printing tells how far it has come; none: nothing is shown.
     void SetProgress(WorkProgress* progress) { m_pProgress = progress; }
@@ -115,6 +117,8 @@ public:
     void OnCopyChart();
     // View > Show Battery Temperature: shown, printed and remembered.
     void SetShowBatteryTemperature(bool show);
+    // View > Test Table: shown beside the chart, and remembered.
+    void SetTestTableShown(bool shown);
     void RebuildRemoveTestMenu();
     QMenu* RemoveTestMenuShown() const { return m_pRemoveTestMenu; }
     QPrinter& Printer() { return m_printer; }
@@ -164,6 +168,7 @@ private:
     QLabel* m_pNews = nullptr;
     QLabel* m_pZoomed = nullptr;
     ChartViewWidget* m_pChart = nullptr;
+    TestTableDock* m_pTestTable = nullptr;
     Sampler m_sampler;
     QTimer* m_pTimer = nullptr;
     QTimer* m_pDeviceTimer = nullptr;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+#include <vector>
+
+class QPrinter;
+
+// Pages of text through the printer the charts print on: a header (a title
+// line and a line beside it, such as the date) on every page, then blocks
+// of lines, each kept on one page where it fits one. A PDF file is written
+// whole or not at all, as a chart's is.
+class TextPagePrinter {
+public:
+    struct Result {
+        bool started = false;  // the printer took the job
+        int pages = 0;
+        int fileError = 0;  // a PDF file that could not be written: the errno
+    };
+
+    static Result Print(QPrinter& printer, const QString& title, const QString& aside,
+                        const std::vector<QStringList>& blocks);
+};
