@@ -290,6 +290,33 @@ TEST_F(ChartTest, CurvesAreClippedToThePlot) {
     EXPECT_EQ(p[2], (Point{63 + view.AmpHrOffset(0.25f), 437 - view.VoltOffset(4.8)}));
 }
 
+// The tests chosen in the test table: drawn wider and over the others on
+// the screen, alike in a print.
+TEST_F(ChartTest, HighlightedTestsOnTheScreenOnly) {
+    const std::uint32_t colours[] = {Rgb(255, 0, 0), Rgb(0, 128, 0), Rgb(0, 0, 255)};
+    for (int i = 0; i < 3; ++i) {
+        doc.AddTest("T" + std::to_string(i), 1, 1.0f, 4, 1.0f, 3.6f, colours[i]);
+        for (int s : {0, 900, 1800}) doc.AddSample(s, 5.0 - 0.1 * i - s * 0.0002);
+    }
+    const auto widths = [](const RecordingSurface& surface) {
+        std::vector<std::pair<std::uint32_t, int>> drawn;
+        for (const auto& op : surface.Of("polyline")) drawn.emplace_back(op.pen.colour, op.pen.width);
+        return drawn;
+    };
+    const int before = viewHost.invalidations;
+    view.SetHighlighted({doc.Tests()[0].get()});
+    EXPECT_GT(viewHost.invalidations, before);
+    EXPECT_EQ(widths(Paint()), (std::vector<std::pair<std::uint32_t, int>>{
+                                   {colours[1], 2}, {colours[2], 2}, {colours[0], 6}}));
+    const auto printed = widths(PrintFirstPage(false));
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(FIRST_OF(printed).first, colours[0]);
+    for (const auto& [colour, width] : printed) EXPECT_EQ(width, FIRST_OF(printed).second) << colour;
+    view.SetHighlighted({});
+    EXPECT_EQ(widths(Paint()), (std::vector<std::pair<std::uint32_t, int>>{
+                                   {colours[0], 2}, {colours[1], 2}, {colours[2], 2}}));
+}
+
 // A pen width read from a damaged file is bounded before it is scaled: wide,
 // not undefined.
 TEST_F(ChartTest, PenWidthsFromAFileAreBounded) {
