@@ -142,7 +142,7 @@ std::vector<QStringList> CMatchCellsDialog::Blocks() const {
     std::vector<QStringList> blocks;
     for (std::size_t g = 0; g < m_result.groups.size(); ++g) {
         QStringList block{PackHeading(g)};
-        for (const std::size_t cell : m_result.groups[g].cells) block << CellColumns(cell).join("    ");
+        for (const std::size_t cell : m_result.groups[g].cells) block << CellColumns(cell).join('\t');
         blocks.push_back(block);
     }
     blocks.push_back({LeftOverText()});

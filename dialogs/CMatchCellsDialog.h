@@ -36,7 +36,8 @@ public:
     int PackSize() const;
     const CellMatching::Result& Groups() const { return m_result; }
     // What the dialog shows, as lines: a block for each pack (its heading,
-    // then a line a cell), then the line of the cells left over.
+    // then a line a cell, its name, amp-hours and resistance separated by
+    // tabs), then the line of the cells left over.
     std::vector<QStringList> Blocks() const;
     QString Heading() const;
 

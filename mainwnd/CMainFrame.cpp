@@ -561,8 +561,10 @@ void CMainFrame::ShowStatus(const std::string& text) {
 
 bool CMainFrame::event(QEvent* event) {
     // The frame becomes known a moment after the window is shown.
-    if (event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show) {
         for (int ms : {0, 300, 1500}) QTimer::singleShot(ms, this, &CMainFrame::FitOnceFramed);
+        QTimer::singleShot(0, this, &CMainFrame::SizeTestTable);
+    }
     // A command's prompt covers the news while the pointer moves over the
     // commands, and goes a few seconds after it stopped.
     if (event->type() == QEvent::StatusTip) {
@@ -821,8 +823,17 @@ void CMainFrame::SetShowBatteryTemperature(bool show) {
 
 void CMainFrame::SetTestTableShown(bool shown) {
     m_pTestTable->setVisible(shown);
+    SizeTestTable();
     Action(C::kViewTestTable)->setChecked(shown);
     TestTableDock::RememberShown(m_app, shown);
+}
+
+void CMainFrame::SizeTestTable() {
+    // Wide enough for most of its columns the first time it shows, which
+    // the window's layout allows once the window is on the screen.
+    if (m_bTestTableSized || !isVisible() || m_pTestTable->isHidden()) return;
+    resizeDocks({m_pTestTable}, {width() * 2 / 5}, Qt::Horizontal);
+    m_bTestTableSized = true;
 }
 
 void CMainFrame::RebuildRemoveTestMenu() {

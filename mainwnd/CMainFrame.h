@@ -146,6 +146,7 @@ private:
     // Places the window at `client`, fitted with its frame onto the screens.
     void FitOnScreens(const QRect& client);
     void FitOnceFramed();
+    void SizeTestTable();
     QAction* Add(int id, const QString& text, const QString& prompt, std::function<void()> handler,
                  const QString& icon = {}, const QList<QKeySequence>& keys = {});
 
@@ -169,6 +170,7 @@ private:
     QLabel* m_pZoomed = nullptr;
     ChartViewWidget* m_pChart = nullptr;
     TestTableDock* m_pTestTable = nullptr;
+    bool m_bTestTableSized = false;
     Sampler m_sampler;
     QTimer* m_pTimer = nullptr;
     QTimer* m_pDeviceTimer = nullptr;

@@ -207,7 +207,7 @@ void TestTableDock::PrintGroups() {
     const TextPagePrinter::Result printed =
         TextPagePrinter::Print(m_printer, QString::fromStdString(TextDecoding::ToUtf8(title)) + ": " +
                                               m_pMatchCells->Heading(),
-                               date, m_pMatchCells->Blocks());
+                               "Printed " + date, m_pMatchCells->Blocks());
     if (!printed.started)
         m_prompter.Message("The packs could not be printed: the printer did not start.", Prompter::Icon::Exclamation);
     else if (printed.fileError != 0)

@@ -66,7 +66,7 @@ QVariant TestTableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
     case kName: return Text(TextDecoding::ToUtf8(run.name));
-    case kStart: return Text(TextDecoding::ToUtf8(FormatLocalTime(run.startTime, "%x %X")));
+    case kStart: return Text(TextDecoding::ToUtf8(FormatLocalTime(run.startTime, "%x %H:%M")));
     case kDuration: return Text(FormatDuration(stats.seconds));
     case kTestAmps: return Text(Format("%.2f", run.testAmps));
     case kAmpHours: return Energy(stats.ampHours);
