@@ -190,7 +190,7 @@ void TestTableDock::FollowMatchCells() {
     std::vector<CMatchCellsDialog::Cell> cells;
     for (int row = 0; row < m_pModel->rowCount(); ++row) {
         const TestRun* test = m_pModel->TestAt(row);
-        const TestStatistics stats = TestStatistics::Of(*test);
+        const TestStatistics& stats = m_pModel->StatisticsAt(row);
         tests.push_back(test);
         cells.push_back({QString::fromStdString(TextDecoding::ToUtf8(test->name)), stats.ampHours,
                          stats.internalResistance});

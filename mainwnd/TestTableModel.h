@@ -42,6 +42,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     const TestRun* TestAt(int row) const;
+    // What the test of `row` gave, as the row shows it.
+    const TestStatistics& StatisticsAt(int row) const { return m_rows[static_cast<std::size_t>(row)].stats; }
     int RowOf(const TestRun* test) const;  // -1: not in the table
     // Battery temperatures in degrees Fahrenheit rather than Celsius.
     void SetFahrenheit(bool fahrenheit);
