@@ -20,7 +20,7 @@ TEST(HelpViewer, ContentsIndexAndSearch) {
     EXPECT_TRUE(help.Browser()->toPlainText().contains("Dravik and the Ardan"));
 
     const auto list = [&help](const char* name) { return help.findChild<QListWidget*>(name); };
-    EXPECT_EQ(list("contents")->count(), 7);
+    EXPECT_EQ(list("contents")->count(), 8);
     QListWidget* index = list("index");
     EXPECT_GT(index->count(), 20);  // the keywords of every page
     // In the order people read: "analyzer" before "Ardan", "Celsius" before "close".
