@@ -283,6 +283,12 @@ void CMainFrame::CreateActions() {
     Add(C::kEditLabCalibrate, "&Lab Calibrate...", "Calibrate Ardan device", [this] { OnLabCalibrate(); });
     Add(C::kToolsMeasureResistance, "Measure Internal &Resistance...",
         "Measure the battery's internal resistance by two steps of the current", [this] { OnMeasureResistance(); });
+    // Match Cells works on the table's rows: the table comes with it.
+    Add(C::kToolsMatchCells, "&Match Cells...", "Group the tests on the chart into packs of matched cells",
+        [this] {
+            SetTestTableShown(true);
+            m_pTestTable->OpenMatchCells();
+        });
 
     Add(C::kTestStart, "&Start", "Start a new test\nStart", [this] { m_app.StartTest(); }, ":/icons/start.svg");
     Add(C::kTestStop, "Sto&p", "Stop the test currently running\nStop", [this] { m_app.StopTest(); },
@@ -384,6 +390,7 @@ void CMainFrame::CreateMenus() {
 
     QMenu* tools = menuBar()->addMenu("T&ools");
     tools->addAction(Action(C::kToolsMeasureResistance));
+    tools->addAction(Action(C::kToolsMatchCells));
 
     QMenu* help = menuBar()->addMenu("&Help");
     for (int id : {C::kHelpContents, C::kHelpIndex, C::kHelpSearch}) help->addAction(Action(id));

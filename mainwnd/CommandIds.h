@@ -48,6 +48,7 @@ enum : int {
     kViewTestTable = 32811,
     kFileExportTable = 32812,
     kToolsMeasureResistance = 32830,
+    kToolsMatchCells = 32831,
     kRemoveTestFirst = 60000,
     kRemoveTestLast = 60010,
 };

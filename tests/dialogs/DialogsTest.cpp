@@ -16,6 +16,7 @@
 #include "dialogs/CChartPropertiesDialog.h"
 #include "dialogs/CImageSizeDialog.h"
 #include "dialogs/CLabCalibrateDialog.h"
+#include "dialogs/CMatchCellsDialog.h"
 #include "dialogs/CPreferencesDialog.h"
 #include "dialogs/CPreviousTestDialog.h"
 #include "dialogs/UpDownControl.h"
@@ -278,9 +279,11 @@ TEST(Dialogs, NoEmptyStripBelowTheControls) {
     CPreviousTestDialog previous;
     CChartPropertiesDialog chart(CChartPropertiesDialog::Values{}, false, prompter);
     CImageSizeDialog image(QSize(800, 500), prompter);
+    CMatchCellsDialog match;
     const std::vector<std::pair<const char*, QDialog*>> dialogs = {
-        {"About", &about}, {"Preferences", &preferences}, {"CalibrateTemp", &temperature}, {"LabCalibrate", &lab},
-        {"PreviousTest", &previous}, {"ChartProperties", &chart}, {"ImageSize", &image}};
+        {"About", &about},     {"Preferences", &preferences},   {"CalibrateTemp", &temperature},
+        {"LabCalibrate", &lab}, {"PreviousTest", &previous},     {"ChartProperties", &chart},
+        {"ImageSize", &image}, {"MatchCells", &match}};
     for (const auto& [name, dialog] : dialogs) {
         const int below = SpaceBelowTheControls(*dialog);
         EXPECT_GE(below, 0) << name;
