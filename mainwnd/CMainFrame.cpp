@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyle>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -837,9 +838,20 @@ void CMainFrame::SetTestTableShown(bool shown) {
 
 void CMainFrame::SizeTestTable() {
     // Wide enough for most of its columns the first time it shows, which
-    // the window's layout allows once the window is on the screen.
+    // the window's layout allows once the window is on the screen. The
+    // window grows by as much where the screen has room, so that the chart
+    // and the readouts keep their width instead of scrolling.
     if (m_bTestTableSized || !isVisible() || m_pTestTable->isHidden()) return;
-    resizeDocks({m_pTestTable}, {width() * 2 / 5}, Qt::Horizontal);
+    const int wide = std::max(width() * 2 / 5, m_pTestTable->minimumSizeHint().width());
+    resizeDocks({m_pTestTable}, {wide}, Qt::Horizontal);
+    if (!isMaximized() && !isFullScreen()) {
+        const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+        WindowFit::Place(*this,
+                         WindowFit::Fit(QRect(geometry().topLeft(), QSize(width() + wide + separator, height())),
+                                        WindowFit::Screens(), WindowFit::FrameOf(*this), minimumSizeHint()));
+        // The growth goes to the chart once the window has it.
+        QTimer::singleShot(0, this, [this, wide] { resizeDocks({m_pTestTable}, {wide}, Qt::Horizontal); });
+    }
     m_bTestTableSized = true;
 }
 

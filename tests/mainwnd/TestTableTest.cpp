@@ -226,6 +226,21 @@ TEST_F(TestTable, ShownAsRemembered) {
     EXPECT_FALSE(Dock().isHidden());
 }
 
+// Shown the first time in a window with room on its screen, the table
+// widens the window: the chart and the readouts keep their width.
+TEST_F(TestTable, ShownItWidensTheWindowNotSqueezesTheChart) {
+    frame->resize(420, 500);  // with room for the table beside it on this screen
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    const int chartWide = frame->centralWidget()->width();
+    const int windowWide = frame->width();
+    frame->Action(C::kViewTestTable)->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->width() > windowWide; }, 3000)) << frame->width();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->centralWidget()->width() >= chartWide; }, 3000))
+        << frame->centralWidget()->width() << " of " << chartWide;
+    EXPECT_GT(Dock().width(), 0);
+}
+
 // Nine cells in packs of four: the groups CellMatching finds, one left over.
 class MatchCells : public TestTable {
 protected:
