@@ -156,6 +156,7 @@ bool CMainFrame::Create() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
+    central->installEventFilter(this);
     setCentralWidget(scroll);
     connect(m_pSettingsBar, &TestSettingsBar::StartStopClicked, this, &CMainFrame::OnStartStopButton);
     // The edit commands follow the focus, the selection and the clipboard.
@@ -702,7 +703,26 @@ void CMainFrame::EndForSignal() {
 
 void CMainFrame::FitOnScreens(const QRect& client) {
     m_frame = WindowFit::FrameOf(*this);
-    WindowFit::Place(*this, WindowFit::Fit(client, WindowFit::Screens(), m_frame, minimumSizeHint()));
+    WindowFit::Place(*this, WindowFit::Fit(client, WindowFit::Screens(), m_frame, minimumSizeHint(), UnscrolledSize()));
+}
+
+QSize CMainFrame::UnscrolledSize() const {
+    // The window's least size with the controls' own in place of their
+    // scroll area's, and the docks beside them as they are.
+    const auto* scroll = static_cast<const QScrollArea*>(centralWidget());
+    const QSize least = minimumSizeHint(), controls = scroll->widget()->minimumSizeHint();
+    const int beside = isVisible() ? width() - scroll->width() : 0;  // laid out only once shown
+    return QSize(std::max(least.width(), beside + controls.width()),
+                 least.height() - scroll->minimumSizeHint().height() + controls.height());
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest && isVisible() &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        const QSize wanted = UnscrolledSize();
+        if (wanted.width() > width() || wanted.height() > height()) FitOnScreens(geometry());
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::FitOnceFramed() {
@@ -842,10 +862,14 @@ void CMainFrame::SizeTestTable() {
     // window grows by as much where the screen has room, so that the chart
     // and the readouts keep their width instead of scrolling.
     if (m_bTestTableSized || !isVisible() || m_pTestTable->isHidden()) return;
-    const int wide = std::max(width() * 2 / 5, m_pTestTable->minimumSizeHint().width());
+    // Two fifths of the window, or what the screen leaves beside the
+    // controls' own width.
+    const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    const int room = screen() ? screen()->availableGeometry().width() - (frameGeometry().width() - width()) : width();
+    const int wide = std::max(std::min(width() * 2 / 5, room - UnscrolledSize().width() - separator),
+                              m_pTestTable->minimumSizeHint().width());
     resizeDocks({m_pTestTable}, {wide}, Qt::Horizontal);
     if (!isMaximized() && !isFullScreen()) {
-        const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
         WindowFit::Place(*this,
                          WindowFit::Fit(QRect(geometry().topLeft(), QSize(width() + wide + separator, height())),
                                         WindowFit::Screens(), WindowFit::FrameOf(*this), minimumSizeHint()));

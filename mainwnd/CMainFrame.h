@@ -71,6 +71,8 @@ public:
     void UpdateCommandUI();
     QAction* Action(int id) const;
     QMenu* TestMenu() const { return m_pTestMenu; }
+    // The window's size for its controls not to scroll.
+    QSize UnscrolledSize() const;
 
     TestSettingsBar& SettingsBar() { return *m_pSettingsBar; }
     ReadoutPanel& Readouts() { return *m_pReadouts; }
@@ -132,6 +134,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The controls asked for more room (a test's readouts, say): the window
+    // grows for them where the screen has room, so that they do not scroll.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

@@ -16,7 +16,7 @@ long long Overlap(const QRect& a, const QRect& b) {
 }  // namespace
 
 QRect WindowFit::Fit(const QRect& saved, const std::vector<Screen>& screens, const QMargins& frame,
-                     const QSize& minimum) {
+                     const QSize& minimum, const QSize& wanted) {
     if (screens.empty()) return saved;
     const QRect outer = saved.marginsAdded(frame);
     const Screen* target = &screens.front();
@@ -30,8 +30,8 @@ QRect WindowFit::Fit(const QRect& saved, const std::vector<Screen>& screens, con
     }
     // The room for the client area: the available area less the frame.
     const QRect room = target->available.marginsRemoved(frame);
-    const int w = std::max({1, std::min(saved.width(), room.width()), minimum.width()});
-    const int h = std::max({1, std::min(saved.height(), room.height()), minimum.height()});
+    const int w = std::max({1, std::min(std::max(saved.width(), wanted.width()), room.width()), minimum.width()});
+    const int h = std::max({1, std::min(std::max(saved.height(), wanted.height()), room.height()), minimum.height()});
     // Too large all the same: the top left corner, and with it the title
     // bar, stays on the screen.
     const int x = std::max(room.left(), std::min(saved.left(), room.left() + room.width() - w));

@@ -23,10 +23,11 @@ public:
 
     // The client area for a saved one; `frame` is the window frame around
     // it (title bar, borders), `minimum` the smallest client area the window
-    // takes. The first screen is the primary one, where a placement that
-    // meets no screen goes.
+    // takes, `wanted` what it needs for nothing to scroll, which it gets
+    // where the screen has room. The first screen is the primary one, where
+    // a placement that meets no screen goes.
     static QRect Fit(const QRect& saved, const std::vector<Screen>& screens, const QMargins& frame,
-                     const QSize& minimum = {});
+                     const QSize& minimum = {}, const QSize& wanted = {});
     // The screens of the desktop, the primary first.
     static std::vector<Screen> Screens();
     // The frame around a window's client area, where the window system has

@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "control/WindowPlacement.h"
@@ -67,7 +69,7 @@ TEST_F(Placement, ASavedPlacementOpensWithItsFrameOnAScreen) {
 // next start at the same scale puts it back exactly there.
 TEST_F(Placement, SavedInDeviceIndependentPixels) {
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
-    const QSize least = frame->minimumSizeHint();
+    const QSize least = frame->UnscrolledSize();
     if (least.width() + 20 > room.width() || least.height() + 20 > room.height())
         GTEST_SKIP() << "the window cannot be smaller than this screen";
     const QRect want(room.left() + 10, room.top() + 10, least.width(), least.height());
@@ -83,6 +85,26 @@ TEST_F(Placement, SavedInDeviceIndependentPixels) {
     frame->show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame->geometry() == want; }, 3000))
         << frame->geometry().x() << "," << frame->geometry().y();
+}
+
+// Where the screen has room the window opens large enough that nothing
+// scrolls.
+TEST_F(Placement, WithRoomNothingScrolls) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    auto* scroll = static_cast<QScrollArea*>(frame->centralWidget());
+    const QSize controls = scroll->widget()->minimumSizeHint();
+    if (controls.width() + 40 > room.width() || controls.height() + 160 > room.height())
+        GTEST_SKIP() << "this screen has no room for the controls";
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << scroll->widget()->width() << " of " << controls.width();
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << scroll->widget()->height() << " of " << controls.height();
+    // Controls that come to need more (a test's readouts, say) grow the window.
+    const int before = frame->height();
+    if (frame->frameGeometry().height() + 30 > room.height()) GTEST_SKIP() << "no room to grow";
+    frame->Readouts().setMinimumHeight(frame->Readouts().height() + 30);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->height() >= before + 30; }, 3000)) << frame->height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !scroll->verticalScrollBar()->isVisible(); }, 3000));
 }
 
 // However many controls the window has, it can be made as small as the

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -226,18 +228,19 @@ TEST_F(TestTable, ShownAsRemembered) {
     EXPECT_FALSE(Dock().isHidden());
 }
 
-// Shown the first time in a window with room on its screen, the table
-// widens the window: the chart and the readouts keep their width.
+// Shown the first time, the table widens the window as far as the screen
+// has room, and takes no more than the screen leaves beside the chart and
+// the readouts: they do not scroll.
 TEST_F(TestTable, ShownItWidensTheWindowNotSqueezesTheChart) {
-    frame->resize(420, 500);  // with room for the table beside it on this screen
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    const int chartWide = frame->centralWidget()->width();
+    auto* scroll = static_cast<QScrollArea*>(frame->centralWidget());
     const int windowWide = frame->width();
     frame->Action(C::kViewTestTable)->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame->width() > windowWide; }, 3000)) << frame->width();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->centralWidget()->width() >= chartWide; }, 3000))
-        << frame->centralWidget()->width() << " of " << chartWide;
+    QApplication::processEvents();
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible())
+        << scroll->width() << " of " << scroll->widget()->minimumSizeHint().width();
     EXPECT_GT(Dock().width(), 0);
 }
 

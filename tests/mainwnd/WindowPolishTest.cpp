@@ -63,6 +63,11 @@ TEST(WindowFit, SavedPlacementsLandWithTheirFrameOnAScreen) {
          }) {
         EXPECT_EQ(WindowFit::Fit(c.saved, kScreens, kFrame, c.minimum), c.want) << c.name;
     }
+    // What the controls want for nothing to scroll, where the screen has room.
+    EXPECT_EQ(WindowFit::Fit(QRect(100, 80, 749, 500), kScreens, kFrame, {}, QSize(760, 560)),
+              QRect(100, 80, 760, 560));
+    EXPECT_EQ(WindowFit::Fit(QRect(100, 80, 749, 500), kScreens, kFrame, {}, QSize(3000, 560)),
+              QRect(4, 80, 1912, 560));
 }
 
 TEST_F(FrameTest, PlacementOffTheScreensOpensOnTheScreen) {
@@ -79,7 +84,7 @@ TEST_F(FrameTest, PlacementOffTheScreensOpensOnTheScreen) {
     frame->Create();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(frame->geometry())) << frame->geometry().x() << "," << frame->geometry().y();
-    EXPECT_EQ(frame->geometry().size(), QSize(640, 420).expandedTo(frame->minimumSizeHint()));
+    EXPECT_EQ(frame->geometry().size(), QSize(640, 420).expandedTo(frame->UnscrolledSize()));
 }
 
 // The window is painted before the connection attempts, which wait up to
