@@ -99,6 +99,8 @@ CMainFrame::~CMainFrame() {
     // while the base class closes it: nothing of this frame may answer then.
     disconnect(qApp, nullptr, this, nullptr);
     if (QClipboard* clipboard = QGuiApplication::clipboard()) disconnect(clipboard, nullptr, this, nullptr);
+    // Nor the table, which says it is hidden as the base class hides it.
+    if (m_pTestTable) disconnect(m_pTestTable, nullptr, this, nullptr);
     m_doc.SetTitleListener({});
     m_app.SetFrame(nullptr);
     m_app.SetSampler(nullptr);
