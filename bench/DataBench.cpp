@@ -1,11 +1,15 @@
 // Loading and saving a test file of 10 tests x 100,000 samples beside a plain
 // memcpy of the file's bytes, loading 10,000 small tests beside reading their
-// bytes, and AddSample with 1,000 and 1,000,000 samples
+// bytes (from memory and from the disk), and AddSample with 1,000 and 1,000,000 samples
 // already logged beside a std::vector push_back.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdlib>
@@ -104,8 +108,8 @@ BENCHMARK(BM_LoadTestFile)->Unit(benchmark::kMillisecond);
 // A file of 10,000 (or 200,000) small tests (three samples each, as a shelf
 // of cells checked briefly) loaded beside reading its bytes, in the same run:
 // `x_read` is the load's time over the read's, which is to stay below 5.
-std::string SmallTestsFile(int tests) {
-    const std::string p = (BenchFolder() / ("small-tests-" + std::to_string(tests) + ".bt1")).string();
+std::string SmallTestsFile(const std::filesystem::path& folder, int tests) {
+    const std::string p = (folder / ("small-tests-" + std::to_string(tests) + ".bt1")).string();
     if (!std::filesystem::exists(p)) {
         Archive ar;
         ar.WriteInt32(TestFileReader::kDocumentSchema);
@@ -133,27 +137,76 @@ double SecondsToReadBytes(const std::string& path) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_LoadSmallTests(benchmark::State& state) {
+// Tells the system to forget the file's pages, so that the next read comes
+// from the disk; false where they stay (a folder kept in memory).
+bool ForgetPages(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    const std::size_t n = std::filesystem::file_size(path);
+    void* map = mmap(nullptr, n, PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) return false;
+    const long page = sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> resident((n + page - 1) / page);
+    const bool gone = mincore(map, n, resident.data()) == 0 &&
+                      std::none_of(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+    munmap(map, n);
+    return gone;
+}
+
+// Loads `path` as often as the state asks, beside reading its bytes the same
+// number of times; `fromDisk` has the system forget the file before each.
+void LoadBesideRead(benchmark::State& state, const std::string& path, bool fromDisk) {
     Fixture f;
-    const int tests = static_cast<int>(state.range(0));
-    const std::string path = SmallTestsFile(tests);
+    const std::size_t tests = static_cast<std::size_t>(state.range(0));
     double loading = 0, reading = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        if (fromDisk && !ForgetPages(path)) {
+            state.SkipWithError("this folder keeps its files in memory: there is no disk to compare with");
+            break;
+        }
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         auto doc = NewDoc(f);
         if (doc->OpenDocumentFile(path) != DocumentBase::OpenOutcome::Opened) state.SkipWithError("load");
         benchmark::DoNotOptimize(doc->MaxAh());
         loading += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        if (doc->TestCount() != static_cast<std::size_t>(tests)) state.SkipWithError("tests");
+        if (doc->TestCount() != tests) state.SkipWithError("tests");
         doc.reset();
+        if (fromDisk) ForgetPages(path);
         reading += SecondsToReadBytes(path);
         state.ResumeTiming();
     }
-    state.counters["x_read"] = reading > 0 ? loading / reading : 0;
+    state.counters[fromDisk ? "x_disk_read" : "x_read"] = reading > 0 ? loading / reading : 0;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
+
+void BM_LoadSmallTests(benchmark::State& state) {
+    LoadBesideRead(state, SmallTestsFile(BenchFolder(), static_cast<int>(state.range(0))), false);
+}
 BENCHMARK(BM_LoadSmallTests)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The same from the disk, where a file opened the first time comes from:
+// both the load and the read find none of the file in memory. Its folder is
+// the system's temporary one, which is to lie on a disk.
+const std::filesystem::path& DiskFolder() {
+    static const std::filesystem::path folder = [] {
+        auto f = std::filesystem::temp_directory_path() / ("dravik-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(f);
+        return f;
+    }();
+    return folder;
+}
+
+void BM_LoadSmallTestsFromDisk(benchmark::State& state) {
+    const std::string path = SmallTestsFile(DiskFolder(), static_cast<int>(state.range(0)));
+    sync();
+    LoadBesideRead(state, path, true);
+}
+BENCHMARK(BM_LoadSmallTestsFromDisk)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveTestFile(benchmark::State& state) {
     Fixture f;
@@ -250,5 +303,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove_all(BenchFolder());
+    std::error_code ignored;
+    std::filesystem::remove_all(DiskFolder(), ignored);
     return 0;
 }

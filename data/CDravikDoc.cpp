@@ -108,7 +108,9 @@ void CDravikDoc::AddSample(std::int32_t seconds, double volts, const SampleExtra
     TestRun* run = m_pCurrent;
     if (!run) return;
     if (run->samples.Insert(seconds, volts, extra)) {
-        Include(AmpHours(seconds, run->testAmps), volts);
+        SampleSpan sample;
+        sample.Add(AmpHours(seconds, run->testAmps), volts);
+        Include(sample);
         FinishAhRange();
     } else {
         RecomputeRanges();  // a replaced voltage may have been an extreme
@@ -138,18 +140,18 @@ void CDravikDoc::RemoveTestByName(const std::string& name) {
     if (TestRecording* recording = RecordingOf(it->get())) recording->Remove();
     m_recordings.erase(it->get());
     m_unsaved.erase(it->get());
-    m_files.erase(it->get());
     m_tests.erase(it);
     m_pCurrent = running ? m_pCurrent : m_tests.front().get();
     RecomputeRanges();
     UpdateAllViews(nullptr, 0);
 }
 
-void CDravikDoc::Include(float ah, double volts) {
-    if (m_fRawMaxAh == -1.0f || ah > m_fRawMaxAh) m_fRawMaxAh = ah;
-    if (m_fRawMinAh == -1.0f || ah < m_fRawMinAh) m_fRawMinAh = ah;
-    if (volts > m_dMaxVolts) m_dMaxVolts = volts;
-    if (volts < m_dMinVolts) m_dMinVolts = volts;
+void CDravikDoc::Include(const SampleSpan& span) {
+    if (span.minAh == -1.0f) return;
+    if (m_fRawMaxAh == -1.0f || span.maxAh > m_fRawMaxAh) m_fRawMaxAh = span.maxAh;
+    if (m_fRawMinAh == -1.0f || span.minAh < m_fRawMinAh) m_fRawMinAh = span.minAh;
+    if (span.maxVolts > m_dMaxVolts) m_dMaxVolts = span.maxVolts;
+    if (span.minVolts < m_dMinVolts) m_dMinVolts = span.minVolts;
 }
 
 void CDravikDoc::FinishAhRange() {
@@ -162,27 +164,41 @@ void CDravikDoc::FinishAhRange() {
     m_fMaxAh = std::max(m_fMaxAh, 0.01f);
 }
 
-void CDravikDoc::RecomputeRanges() {
+void CDravikDoc::SampleSpan::Add(float ah, double volts) {
+    if (maxAh == -1.0f || ah > maxAh) maxAh = ah;
+    if (minAh == -1.0f || ah < minAh) minAh = ah;
+    if (volts > maxVolts) maxVolts = volts;
+    if (volts < minVolts) minVolts = volts;
+}
+
+void CDravikDoc::SampleSpan::Add(const TestRun& test) {
+    const SampleSet& samples = test.samples;
+    if (samples.empty()) return;
+    // Amp-hours grow (or fall) with the seconds, which are in order: the
+    // extremes of a test are at its ends.
+    Add(AmpHours(samples.front().seconds, test.testAmps), samples.front().volts);
+    Add(AmpHours(samples.back().seconds, test.testAmps), samples.back().volts);
+    samples.ForEachRun([this](const Sample* s, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = s[i].volts;
+            if (v > maxVolts) maxVolts = v;
+            if (v < minVolts) minVolts = v;
+        }
+    });
+}
+
+void CDravikDoc::RecomputeRanges() { RecomputeRanges(m_tests.size(), {}); }
+
+void CDravikDoc::RecomputeRanges(std::size_t count, const SampleSpan& more) {
     if (!m_pCurrent) return;
     const double cutoff = m_pCurrent->profile.cells * m_pCurrent->cutoffPerCell;
     m_dMinVolts = std::max(cutoff - 2.0, cutoff * 0.5);
     m_dMaxVolts = m_pCurrent->profile.cells * m_pCurrent->profile.voltsPerCell;
     m_fRawMinAh = m_fRawMaxAh = -1.0f;
-    for (const auto& test : m_tests) {
-        const SampleSet& samples = test->samples;
-        if (samples.empty()) continue;
-        // Amp-hours grow (or fall) with the seconds, which are in order: the
-        // extremes of a test are at its ends.
-        Include(AmpHours(samples.front().seconds, test->testAmps), samples.front().volts);
-        Include(AmpHours(samples.back().seconds, test->testAmps), samples.back().volts);
-        samples.ForEachRun([this](const Sample* s, std::size_t n) {
-            for (std::size_t i = 0; i < n; ++i) {
-                const double v = s[i].volts;
-                if (v > m_dMaxVolts) m_dMaxVolts = v;
-                if (v < m_dMinVolts) m_dMinVolts = v;
-            }
-        });
-    }
+    SampleSpan span;
+    for (std::size_t i = 0; i < count; ++i) span.Add(*m_tests[i]);
+    Include(span);
+    Include(more);
     FinishAhRange();
 }
 
@@ -191,8 +207,7 @@ bool CDravikDoc::IsTestRunning() const { return m_host.IsTestRunning(); }
 const TestRun* CDravikDoc::RunningTest() const { return m_host.IsRunningDocument(this) ? m_pCurrent : nullptr; }
 
 std::string CDravikDoc::FileOf(const TestRun* run) const {
-    const auto it = m_files.find(run);
-    return it == m_files.end() ? std::string() : it->second;
+    return run->file ? *run->file : std::string();
 }
 
 void CDravikDoc::Serialize(Archive& ar) {
@@ -208,23 +223,35 @@ void CDravikDoc::Serialize(Archive& ar) {
     // The whole file is read before anything joins the set: a damaged file
     // adds nothing and leaves the tests already on the chart alone.
     TestFileExtension::Outcome extension = TestFileExtension::Outcome::None;
-    TestList loaded = TestFileReader::ReadRecords(ar, GetProgress(), &extension);
+    // What joins the set is looked at as it is read: a file of many small
+    // tests is not gone over again.
+    const std::size_t before = m_tests.size();
+    SampleSpan loadedSpan;
+    TestList loaded =
+        TestFileReader::ReadRecords(ar, GetProgress(), &extension, [&, index = before](TestRun& run) mutable {
+            run.colour = PlotPalette::ForIndex(index++);
+            run.file = m_pReading;
+            loadedSpan.Add(run);
+        });
     m_bExtensionDamaged = extension == TestFileExtension::Outcome::Damaged;
-    m_tests.reserve(m_tests.size() + loaded.size());
-    for (auto& run : loaded) {
-        run->colour = PlotPalette::ForIndex(m_tests.size());
-        m_pCurrent = run.get();
-        if (!m_strReading.empty()) m_files[run.get()] = m_strReading;
-        m_tests.push_back(std::move(run));
+    if (loaded.empty()) {
+        RecomputeRanges();
+    } else {
+        m_pCurrent = loaded.back().get();
+        if (m_tests.empty()) {
+            m_tests = std::move(loaded);
+        } else {
+            m_tests.reserve(m_tests.size() + loaded.size());
+            for (auto& run : loaded) m_tests.push_back(std::move(run));
+        }
+        RecomputeRanges(before, loadedSpan);
     }
-    RecomputeRanges();
     UpdateAllViews(nullptr, 0);
 }
 
 bool CDravikDoc::OnNewDocument() {
     RemoveRecordings();
     m_tests.clear();
-    m_files.clear();
     m_pCurrent = nullptr;
     SetModifiedFlag(false);
     UpdateAllViews(nullptr, 0);
@@ -236,9 +263,9 @@ bool CDravikDoc::OnOpenDocument(const std::string& path) {
     m_bExtensionDamaged = false;
     // The tests read now come from `path`, however the reading ends.
     struct Reading {
-        std::string& name;
-        ~Reading() { name.clear(); }
-    } reading{m_strReading = path};
+        std::shared_ptr<const std::string>& file;
+        ~Reading() { file.reset(); }
+    } reading{m_pReading = std::make_shared<const std::string>(path)};
     if (!DocumentBase::OnOpenDocument(path)) return false;
     // The tests read as their records say; only their extras are gone.
     if (m_bExtensionDamaged) m_host.ShowStatus(TestFileExtension::DamagedNews(path));
@@ -251,7 +278,8 @@ bool CDravikDoc::OnSaveDocument(const std::string& path) {
     const std::string folder = FolderOf(path);
     if (!folder.empty()) m_host.SetDefaultFolder(folder);
     if (!DocumentBase::OnSaveDocument(path)) return false;
-    for (const auto& test : m_tests) m_files[test.get()] = path;
+    const auto file = std::make_shared<const std::string>(path);
+    for (const auto& test : m_tests) test->file = file;
     RemoveRecordings();
     return true;
 }

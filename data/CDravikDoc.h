@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -88,8 +89,20 @@ private:
     // The tests are gone from here (discarded, or in a file): so are their
     // recordings.
     void RemoveRecordings();
-    void Include(float ah, double volts);
+    // What the samples of some tests span: amp-hours -1 while there are none.
+    struct SampleSpan {
+        float minAh = -1.0f;
+        float maxAh = -1.0f;
+        double minVolts = std::numeric_limits<double>::infinity();
+        double maxVolts = -std::numeric_limits<double>::infinity();
+        void Add(float ah, double volts);
+        void Add(const TestRun& test);
+    };
+    // Widens the ranges to take in `span`.
+    void Include(const SampleSpan& span);
     void FinishAhRange();
+    // The ranges of the current test, the first `count` tests and `more`.
+    void RecomputeRanges(std::size_t count, const SampleSpan& more);
 
     DocumentHost& m_host;
     double m_dMinVolts = 0;
@@ -104,8 +117,7 @@ private:
     float m_fRawMaxAh = -1.0f;
     std::map<const TestRun*, std::unique_ptr<TestRecording>> m_recordings;
     std::set<const TestRun*> m_unsaved;
-    std::map<const TestRun*, std::string> m_files;
-    std::string m_strReading;  // the file being read
+    std::shared_ptr<const std::string> m_pReading;  // the file being read
     // The file being read had a damaged extension block.
     bool m_bExtensionDamaged = false;
 };

@@ -30,7 +30,8 @@ SampleSet& SampleSet::operator=(const SampleSet& other) {
 }
 
 SampleSet::SampleSet(SampleSet&& other) noexcept
-    : m_blocks(std::move(other.m_blocks)),
+    : m_first(std::move(other.m_first)),
+      m_more(std::move(other.m_more)),
       m_extras(std::move(other.m_extras)),
       m_nSize(std::exchange(other.m_nSize, 0)),
       m_nCapacity(std::exchange(other.m_nCapacity, 0)),
@@ -40,7 +41,8 @@ SampleSet::SampleSet(SampleSet&& other) noexcept
 
 SampleSet& SampleSet::operator=(SampleSet&& other) noexcept {
     if (this == &other) return *this;
-    m_blocks = std::move(other.m_blocks);
+    m_first = std::move(other.m_first);
+    m_more = std::move(other.m_more);
     m_extras = std::move(other.m_extras);
     m_nSize = std::exchange(other.m_nSize, 0);
     m_nCapacity = std::exchange(other.m_nCapacity, 0);
@@ -56,13 +58,12 @@ void SampleSet::Reserve(std::size_t count) {
             // The first block doubles, or takes what is asked at once.
             const std::size_t first = std::min(kBlockSamples, std::max(count, 2 * m_nCapacity));
             auto grown = std::make_unique_for_overwrite<Sample[]>(first);
-            if (m_nSize > 0) std::copy_n(m_blocks.front().get(), m_nSize, grown.get());
-            if (m_blocks.empty()) m_blocks.push_back(std::move(grown));
-            else m_blocks.front() = std::move(grown);
+            if (m_nSize > 0) std::copy_n(m_first.get(), m_nSize, grown.get());
+            m_first = std::move(grown);
             m_nCapacity = first;
         }
         while (m_nCapacity < count) {
-            m_blocks.push_back(std::make_unique_for_overwrite<Sample[]>(kBlockSamples));
+            m_more.push_back(std::make_unique_for_overwrite<Sample[]>(kBlockSamples));
             m_nCapacity += kBlockSamples;
         }
     }
@@ -72,7 +73,7 @@ void SampleSet::Reserve(std::size_t count) {
 // Extras lie in whole blocks whatever the size of the first block of samples.
 void SampleSet::HoldExtras() {
     m_bExtras = true;
-    while (m_extras.size() < m_blocks.size()) m_extras.push_back(std::make_unique<SampleExtra[]>(kBlockSamples));
+    while (m_extras.size() < BlockCount()) m_extras.push_back(std::make_unique<SampleExtra[]>(kBlockSamples));
 }
 
 void SampleSet::PushBack(std::int32_t seconds, double volts, const SampleExtra& extra) {
@@ -148,7 +149,8 @@ std::vector<std::span<const char>> SampleSet::Runs() const {
 }
 
 void SampleSet::clear() {
-    m_blocks.clear();
+    m_first.reset();
+    m_more.clear();
     m_extras.clear();
     m_nSize = 0;
     m_nCapacity = 0;
@@ -157,7 +159,7 @@ void SampleSet::clear() {
 }
 
 std::size_t SampleSet::MemoryBytes() const {
-    return m_nCapacity * sizeof(Sample) + m_blocks.size() * sizeof(std::unique_ptr<Sample[]>) +
+    return m_nCapacity * sizeof(Sample) + m_more.size() * sizeof(std::unique_ptr<Sample[]>) +
            m_extras.size() * (kBlockSamples * sizeof(SampleExtra) + sizeof(std::unique_ptr<SampleExtra[]>)) +
            sizeof(*this);
 }

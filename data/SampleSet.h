@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "data/Sample.h"
@@ -63,7 +64,9 @@ public:
 
     std::size_t size() const { return m_nSize; }
     bool empty() const { return m_nSize == 0; }
-    const Sample& operator[](std::size_t i) const { return m_blocks[i / kBlockSamples][i % kBlockSamples]; }
+    const Sample& operator[](std::size_t i) const {
+        return i < kBlockSamples ? m_first[i] : m_more[i / kBlockSamples - 1][i % kBlockSamples];
+    }
     const Sample& front() const { return (*this)[0]; }
     const Sample& back() const { return (*this)[m_nSize - 1]; }
     const_iterator begin() const { return {this, 0}; }
@@ -126,7 +129,7 @@ public:
     std::vector<std::span<const char>> Runs() const;
 
 private:
-    Sample& At(std::size_t i) { return m_blocks[i / kBlockSamples][i % kBlockSamples]; }
+    Sample& At(std::size_t i) { return const_cast<Sample&>(std::as_const(*this)[i]); }
     SampleExtra& ExtraAt(std::size_t i) { return m_extras[i / kBlockSamples][i % kBlockSamples]; }
     void PushBack(std::int32_t seconds, double volts, const SampleExtra& extra);
     // Room for `count` samples: the first block grown (its samples moved),
@@ -136,8 +139,12 @@ private:
     static std::uint64_t NextGeneration();
     // From now on every sample has a place for its extras.
     void HoldExtras();
+    std::size_t BlockCount() const { return m_first ? 1 + m_more.size() : 0; }
 
-    std::vector<std::unique_ptr<Sample[]>> m_blocks;
+    // The first block apart from the others: a set that fits in it, as most
+    // tests do, holds no list of blocks.
+    std::unique_ptr<Sample[]> m_first;
+    std::vector<std::unique_ptr<Sample[]>> m_more;
     std::vector<std::unique_ptr<SampleExtra[]>> m_extras;  // empty or one per block
     std::size_t m_nSize = 0;
     std::size_t m_nCapacity = 0;

@@ -19,7 +19,8 @@ std::int32_t TestFileReader::ReadHeader(Archive& ar) {
 }
 
 std::vector<std::unique_ptr<TestRun>> TestFileReader::ReadRecords(Archive& ar, WorkProgress* progress,
-                                                                 TestFileExtension::Outcome* extension) {
+                                                                 TestFileExtension::Outcome* extension,
+                                                                 const std::function<void(TestRun&)>& eachRead) {
     const std::size_t total = ar.Remaining();
     const std::int32_t count = ReadHeader(ar);
     std::vector<std::unique_ptr<TestRun>> runs;
@@ -29,6 +30,7 @@ std::vector<std::unique_ptr<TestRun>> TestFileReader::ReadRecords(Archive& ar, W
     for (std::int32_t i = 0; i < count; ++i) {
         auto run = std::make_unique<TestRun>(TestRun::ToRead{});
         run->Serialize(ar);
+        if (eachRead) eachRead(*run);
         runs.push_back(std::move(run));
         if (progress && !progress->Report(total - ar.Remaining(), total)) throw WorkProgress::Cancelled{};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,9 +23,12 @@ public:
     static std::int32_t ReadHeader(Archive& ar);
     // The tests of a file, with what its extension block gives them;
     // `progress`, if any, is told of the bytes read after each record;
-    // `extension` tells what became of the block.
-    static std::vector<std::unique_ptr<TestRun>> ReadRecords(Archive& ar, WorkProgress* progress = nullptr,
-                                                             TestFileExtension::Outcome* extension = nullptr);
+    // `extension` tells what became of the block; `eachRead`, if any, sees
+    // each test as its record is read (before the block), while it is still
+    // in the cache: a file of many small tests is not gone over again.
+    static std::vector<std::unique_ptr<TestRun>> ReadRecords(
+        Archive& ar, WorkProgress* progress = nullptr, TestFileExtension::Outcome* extension = nullptr,
+        const std::function<void(TestRun&)>& eachRead = nullptr);
     // The number of tests a file says it holds: the count after schema 1,
     // 0 for anything else or a file that cannot be read.
     static int CountTests(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -60,4 +61,8 @@ public:
     SampleSet samples;
     // Ohms, when it was measured.
     std::optional<double> internalResistance;
+    // The path of the file that holds this test, as it was opened or saved
+    // under; none for a test no file holds yet. Not part of the record: the
+    // tests of one file share the one path.
+    std::shared_ptr<const std::string> file;
 };

@@ -127,6 +127,43 @@ TEST_F(DocTest, SampleBySampleRangesEqualTheFullComputation) {
     }
 }
 
+// Tests read from a file get their ranges, colours and file as they are
+// read; what they end with must be what a full pass over the set gives.
+TEST_F(DocTest, TestsReadGetWhatAFullPassGives) {
+    const std::string a = Write("a.bt1", FileOf({MakeRun("A1", {{0, 1.3}, {7200, 1.1}}, 0.5),
+                                                 MakeRun("A2", {{60, 1.4}, {120, 0.9}}, 2.0)}));
+    const std::string b = Write("b.bt1", FileOf({MakeRun("B1"), MakeRun("B2", {{30, 1.6}, {36000, 0.2}}, 1.0),
+                                                 MakeRun("B3", {{10, 1.2}, {20, 1.2}}, 0.1)}));
+    const auto expectFullPass = [&](const std::vector<std::string>& files) {
+        const double minV = doc.MinVolts(), maxV = doc.MaxVolts();
+        const float minAh = doc.MinAh(), maxAh = doc.MaxAh();
+        doc.RecomputeRanges();
+        EXPECT_EQ(minV, doc.MinVolts());
+        EXPECT_EQ(maxV, doc.MaxVolts());
+        EXPECT_EQ(minAh, doc.MinAh());
+        EXPECT_EQ(maxAh, doc.MaxAh());
+        ASSERT_EQ(doc.TestCount(), files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(doc.Tests()[i]->colour, PlotPalette::ForIndex(i)) << i;
+            EXPECT_EQ(doc.FileOf(doc.Tests()[i].get()), files[i]) << i;
+        }
+        EXPECT_EQ(doc.Current(), doc.Tests().back().get());
+    };
+    ASSERT_EQ(doc.OpenDocumentFile(a), Outcome::Opened);
+    EXPECT_FLOAT_EQ(doc.MaxAh(), 1.0f);
+    expectFullPass({a, a});
+    dialogs.Choose(b);
+    ASSERT_TRUE(doc.OnFileOverlay());
+    EXPECT_FLOAT_EQ(doc.MaxAh(), 10.0f);
+    EXPECT_NEAR(doc.MinVolts(), 0.2, 1e-9);
+    expectFullPass({a, a, b, b, b});
+    doc.AddTest("New", NiCd, 1, 1, 1, 0.9f, 0);
+    EXPECT_EQ(doc.FileOf(doc.Current()), "");
+    const std::string saved = folder.File("saved.bt1");
+    ASSERT_TRUE(doc.OnSaveDocument(saved));
+    for (const auto& test : doc.Tests()) EXPECT_EQ(doc.FileOf(test.get()), saved);
+}
+
 TEST_F(DocTest, NewDocumentEmptiesTheSet) {
     doc.AddTest("T", NiCd, 1, 4, 1, 3.6f, 0);
     doc.AddSample(1, 5.0);
