@@ -6,6 +6,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "app/ArgumentParser.h"
 #include "app/CliFrame.h"
 #include "app/ConsolePrompter.h"
 #include "app/NoFileDialogs.h"
@@ -35,6 +36,18 @@ void OnSignal(int signal) {
 }
 
 }  // namespace
+
+bool DeviceSession::CheckDeviceArguments(const ArgumentParser& args, std::string& error) {
+    if (!args.Positional().empty()) {
+        error = "unexpected argument " + args.Positional().front();
+        return false;
+    }
+    if (args.Has("--simulate") == args.Has("--device")) {
+        error = "give either --simulate or --device URI";
+        return false;
+    }
+    return UsbBackend::Check(args.Value("--device", "sim"), error);
+}
 
 DeviceSession::DeviceSession(Options options, char** argv) : m_options(std::move(options)), m_argv(argv) {}
 

@@ -6,6 +6,7 @@
 #include "control/TestSettings.h"
 #include "sim/SimulatedAnalyzer.h"
 
+class ArgumentParser;
 class CDravikApp;
 class CDravikDoc;
 class CliFrame;
@@ -38,6 +39,11 @@ public:
         SimulatedAnalyzer::Options simulator;
         TestSettings settings;  // what a test started here is given
     };
+
+    // The arguments that every command driving the analyzer checks alike:
+    // none but options, and either --simulate or --device with a URI that
+    // names a transport; false with `error` (a usage error) otherwise.
+    static bool CheckDeviceArguments(const ArgumentParser& args, std::string& error);
 
     DeviceSession(Options options, char** argv);
     ~DeviceSession();

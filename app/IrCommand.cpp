@@ -9,7 +9,6 @@
 #include "control/AppMessages.h"
 #include "control/CDravikApp.h"
 #include "control/ResistanceMeter.h"
-#include "platform/usb/UsbBackend.h"
 #include "sim/BatteryModel.h"
 
 int IrCommand::Run(int argc, char** argv) {
@@ -18,9 +17,7 @@ int IrCommand::Run(int argc, char** argv) {
     std::string error;
     if (!args.Parse(argc, argv, 2, error)) return Usage(error);
     if (args.Answered()) return 0;
-    if (!args.Positional().empty()) return Usage("unexpected argument " + args.Positional().front());
-    if (args.Has("--simulate") == args.Has("--device")) return Usage("give either --simulate or --device URI");
-    if (!UsbBackend::Check(args.Value("--device", "sim"), error)) return Usage(error);
+    if (!DeviceSession::CheckDeviceArguments(args, error)) return Usage(error);
     if (!args.Has("--high")) return Usage("--high A is required");
     // In range already: the table's limits hold them in single precision.
     const double high = args.Number("--high", 0);

@@ -19,7 +19,6 @@
 #include "data/BinaryFile.h"
 #include "data/CDravikDoc.h"
 #include "data/recording/TestRecording.h"
-#include "platform/usb/UsbBackend.h"
 #include "sim/BatteryModel.h"
 
 namespace {
@@ -75,9 +74,7 @@ int RunCommand::Run(int argc, char** argv) {
     std::string error;
     if (!args.Parse(argc, argv, 2, error)) return Usage(error);
     if (args.Answered()) return 0;
-    if (!args.Positional().empty()) return Usage("unexpected argument " + args.Positional().front());
-    if (args.Has("--simulate") == args.Has("--device")) return Usage("give either --simulate or --device URI");
-    if (!UsbBackend::Check(args.Value("--device", "sim"), error)) return Usage(error);
+    if (!DeviceSession::CheckDeviceArguments(args, error)) return Usage(error);
     const std::string out = args.Value("--output");
     if (out.empty()) return Usage("-o OUT.bt1 is required");
     for (const char* required : {"--name", "--type", "--cells", "--capacity", "--amps", "--cutoff"})
