@@ -104,6 +104,7 @@ TEST_F(IrCommand, UsageErrorsAndRefusals) {
         {{"--simulate", "--device", "sim", "--high", "2"}, 2},
         {{"--device", "unix:" + folder.File("none"), "--virtual-time", "--high", "2"}, 2},
         {{"--device", "bogus:x", "--high", "2"}, 2},
+        {{"pack.bt1", "--simulate", "--high", "2"}, 2},
         {{"--simulate", "--virtual-time", "--high", "45"}, 1},
         {{"--device", "unix:" + folder.File("none"), "--high", "2"}, 1},
     };
