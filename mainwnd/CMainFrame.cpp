@@ -859,16 +859,17 @@ void CMainFrame::SetTestTableShown(bool shown) {
 }
 
 void CMainFrame::SizeTestTable() {
-    // Wide enough for most of its columns the first time it shows, which
+    // Wide enough for all of its columns the first time it shows, which
     // the window's layout allows once the window is on the screen. The
     // window grows by as much where the screen has room, so that the chart
     // and the readouts keep their width instead of scrolling.
     if (m_bTestTableSized || !isVisible() || m_pTestTable->isHidden()) return;
-    // Two fifths of the window, or what the screen leaves beside the
-    // controls' own width.
+    // Its columns' width, or what the screen leaves beside the controls'
+    // own width (the table already takes its first width from them).
     const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
     const int room = screen() ? screen()->availableGeometry().width() - (frameGeometry().width() - width()) : width();
-    const int wide = std::max(std::min(width() * 2 / 5, room - UnscrolledSize().width() - separator),
+    const int controls = UnscrolledSize().width() - (width() - centralWidget()->width());
+    const int wide = std::max(std::min(m_pTestTable->WidthForColumns(), room - controls - separator),
                               m_pTestTable->minimumSizeHint().width());
     resizeDocks({m_pTestTable}, {wide}, Qt::Horizontal);
     if (!isMaximized() && !isFullScreen()) {

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QPushButton>
@@ -119,6 +120,14 @@ void TestTableDock::SelectTests(const std::vector<const TestRun*>& tests) {
 void TestTableDock::OnSelection() {
     m_view.SetHighlighted(SelectedTests());
     emit SelectionChanged();
+}
+
+int TestTableDock::WidthForColumns() {
+    QHeaderView* header = m_pTable->horizontalHeader();
+    header->resizeSections(QHeaderView::ResizeToContents);
+    QScrollBar* bar = m_pTable->verticalScrollBar();
+    const int besideColumns = width() - m_pTable->viewport()->width() + (bar->isVisible() ? 0 : bar->sizeHint().width());
+    return header->length() + std::max(besideColumns, 0);
 }
 
 bool TestTableDock::CanCopy() const {

@@ -54,6 +54,9 @@ public:
     bool ExportTable();
     void OpenMatchCells();
     void SetFahrenheit(bool fahrenheit);
+    // The dock's width that shows every column whole, with room for the
+    // scroll bar that more rows bring.
+    int WidthForColumns();
 
     // Whether the table is shown, as the settings remember it.
     static bool Shown(CDravikApp& app);

@@ -244,6 +244,28 @@ TEST_F(TestTable, ShownItWidensTheWindowNotSqueezesTheChart) {
     EXPECT_GT(Dock().width(), 0);
 }
 
+// Given the width it asks for, the table shows every column whole, with room
+// for the rows that are still to come.
+TEST_F(TestTable, ItsWidthForColumnsShowsThemAll) {
+    Open({std::begin(kCells), std::end(kCells)});
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    frame->Action(C::kViewTestTable)->trigger();
+    QApplication::processEvents();
+    const int wide = Dock().WidthForColumns();
+    frame->resize(wide + frame->UnscrolledSize().width() + 20, frame->height());
+    frame->resizeDocks({&Dock()}, {wide}, Qt::Horizontal);
+    QApplication::processEvents();
+    ASSERT_EQ(Dock().width(), wide);
+    EXPECT_EQ(Table().horizontalScrollBar()->maximum(), 0);
+    std::vector<CellSpec> many;
+    for (int i = 0; i < 60; ++i) many.push_back(kCells[i % 4]);
+    Open(many, "many.bt1");
+    QApplication::processEvents();
+    EXPECT_TRUE(Table().verticalScrollBar()->isVisible());
+    EXPECT_EQ(Table().horizontalScrollBar()->maximum(), 0);
+}
+
 // Nine cells in packs of four: the groups CellMatching finds, one left over.
 class MatchCells : public TestTable {
 protected:
