@@ -34,6 +34,9 @@ protected:
         EXPECT_EQ(doc->OpenDocumentFile(folder.File("two.bt1")), DocumentBase::OpenOutcome::Opened);
         frame->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        // Off the chart: a pointer left where an earlier test moved it would
+        // make a move there no move at all.
+        QTest::mouseMove(frame.get(), QPoint(1, 1));  // (0, 0) would be its middle
         Chart().repaint();
     }
     ChartViewWidget& Chart() { return frame->ChartView(); }
