@@ -147,16 +147,14 @@ void CDravikDoc::RemoveTestByName(const std::string& name) {
 }
 
 void CDravikDoc::Include(const SampleSpan& span) {
-    if (span.minAh == -1.0f) return;
-    if (m_fRawMaxAh == -1.0f || span.maxAh > m_fRawMaxAh) m_fRawMaxAh = span.maxAh;
-    if (m_fRawMinAh == -1.0f || span.minAh < m_fRawMinAh) m_fRawMinAh = span.minAh;
+    m_samples.Add(span);
     if (span.maxVolts > m_dMaxVolts) m_dMaxVolts = span.maxVolts;
     if (span.minVolts < m_dMinVolts) m_dMinVolts = span.minVolts;
 }
 
 void CDravikDoc::FinishAhRange() {
-    m_fMinAh = m_fRawMinAh;
-    m_fMaxAh = m_fRawMaxAh;
+    m_fMinAh = m_samples.anyAh ? m_samples.minAh : 0.0f;
+    m_fMaxAh = m_samples.anyAh ? m_samples.maxAh : 0.0f;
     if (m_fMinAh == m_fMaxAh) {
         m_fMinAh = 0.0f;
         m_fMaxAh = 0.01f;
@@ -164,11 +162,27 @@ void CDravikDoc::FinishAhRange() {
     m_fMaxAh = std::max(m_fMaxAh, 0.01f);
 }
 
+void CDravikDoc::SampleSpan::AddAh(float ah) {
+    if (ah != ah) return;
+    if (!anyAh || ah > maxAh) maxAh = ah;
+    if (!anyAh || ah < minAh) minAh = ah;
+    anyAh = true;
+}
+
 void CDravikDoc::SampleSpan::Add(float ah, double volts) {
-    if (maxAh == -1.0f || ah > maxAh) maxAh = ah;
-    if (minAh == -1.0f || ah < minAh) minAh = ah;
-    if (volts > maxVolts) maxVolts = volts;
-    if (volts < minVolts) minVolts = volts;
+    AddAh(ah);
+    AddVolts(volts);
+}
+
+void CDravikDoc::SampleSpan::Add(const SampleSpan& other) {
+    if (other.anyAh) {
+        AddAh(other.minAh);
+        AddAh(other.maxAh);
+    }
+    if (other.minVolts <= other.maxVolts) {
+        AddVolts(other.minVolts);
+        AddVolts(other.maxVolts);
+    }
 }
 
 void CDravikDoc::SampleSpan::Add(const TestRun& test) {
@@ -179,11 +193,7 @@ void CDravikDoc::SampleSpan::Add(const TestRun& test) {
     Add(AmpHours(samples.front().seconds, test.testAmps), samples.front().volts);
     Add(AmpHours(samples.back().seconds, test.testAmps), samples.back().volts);
     samples.ForEachRun([this](const Sample* s, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const double v = s[i].volts;
-            if (v > maxVolts) maxVolts = v;
-            if (v < minVolts) minVolts = v;
-        }
+        for (std::size_t i = 0; i < n; ++i) AddVolts(s[i].volts);
     });
 }
 
@@ -194,7 +204,7 @@ void CDravikDoc::RecomputeRanges(std::size_t count, const SampleSpan& more) {
     const double cutoff = m_pCurrent->profile.cells * m_pCurrent->cutoffPerCell;
     m_dMinVolts = std::max(cutoff - 2.0, cutoff * 0.5);
     m_dMaxVolts = m_pCurrent->profile.cells * m_pCurrent->profile.voltsPerCell;
-    m_fRawMinAh = m_fRawMaxAh = -1.0f;
+    m_samples = {};
     SampleSpan span;
     for (std::size_t i = 0; i < count; ++i) span.Add(*m_tests[i]);
     Include(span);
@@ -207,7 +217,7 @@ bool CDravikDoc::IsTestRunning() const { return m_host.IsTestRunning(); }
 const TestRun* CDravikDoc::RunningTest() const { return m_host.IsRunningDocument(this) ? m_pCurrent : nullptr; }
 
 std::string CDravikDoc::FileOf(const TestRun* run) const {
-    return run->file ? *run->file : std::string();
+    return run && run->file ? *run->file : std::string();
 }
 
 void CDravikDoc::Serialize(Archive& ar) {
@@ -237,13 +247,13 @@ void CDravikDoc::Serialize(Archive& ar) {
     if (loaded.empty()) {
         RecomputeRanges();
     } else {
-        m_pCurrent = loaded.back().get();
         if (m_tests.empty()) {
             m_tests = std::move(loaded);
         } else {
             m_tests.reserve(m_tests.size() + loaded.size());
             for (auto& run : loaded) m_tests.push_back(std::move(run));
         }
+        m_pCurrent = m_tests.back().get();
         RecomputeRanges(before, loadedSpan);
     }
     UpdateAllViews(nullptr, 0);

@@ -89,14 +89,22 @@ private:
     // The tests are gone from here (discarded, or in a file): so are their
     // recordings.
     void RemoveRecordings();
-    // What the samples of some tests span: amp-hours -1 while there are none.
+    // What the samples of some tests span. Amp-hours or volts that are no
+    // number span nothing, so that spans join alike in any order.
     struct SampleSpan {
-        float minAh = -1.0f;
-        float maxAh = -1.0f;
+        bool anyAh = false;
+        float minAh = 0;
+        float maxAh = 0;
         double minVolts = std::numeric_limits<double>::infinity();
         double maxVolts = -std::numeric_limits<double>::infinity();
         void Add(float ah, double volts);
         void Add(const TestRun& test);
+        void Add(const SampleSpan& other);
+        void AddAh(float ah);
+        void AddVolts(double volts) {
+            if (volts > maxVolts) maxVolts = volts;
+            if (volts < minVolts) minVolts = volts;
+        }
     };
     // Widens the ranges to take in `span`.
     void Include(const SampleSpan& span);
@@ -111,10 +119,10 @@ private:
     float m_fMaxAh = 0;
     TestRun* m_pCurrent = nullptr;
     TestList m_tests;
-    // The amp-hour extremes before the no-width rule, kept so that a new
-    // sample updates the ranges without visiting every sample again.
-    float m_fRawMinAh = -1.0f;
-    float m_fRawMaxAh = -1.0f;
+    // What the samples span before the floor, the ceiling and the no-width
+    // rule, kept so that a new sample updates the ranges without visiting
+    // every sample again.
+    SampleSpan m_samples;
     std::map<const TestRun*, std::unique_ptr<TestRecording>> m_recordings;
     std::set<const TestRun*> m_unsaved;
     std::shared_ptr<const std::string> m_pReading;  // the file being read

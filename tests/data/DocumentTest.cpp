@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <cmath>
 #include <csignal>
 #include <random>
 
@@ -157,6 +158,17 @@ TEST_F(DocTest, TestsReadGetWhatAFullPassGives) {
     EXPECT_FLOAT_EQ(doc.MaxAh(), 10.0f);
     EXPECT_NEAR(doc.MinVolts(), 0.2, 1e-9);
     expectFullPass({a, a, b, b, b});
+    // A test of no number of amps spans no amp-hours, whatever comes after
+    // it; one of -1 A spans them like any other.
+    const std::string c = Write("c.bt1", FileOf({MakeRun("NaN", {{0, 1.0}, {60, 1.0}}, std::nan("")),
+                                                 MakeRun("C1", {{0, 1.1}, {72000, 0.3}}, 1.0),
+                                                 MakeRun("Back", {{0, 5.0}, {3600, 20.0}}, -1.0)}));
+    dialogs.Choose(c);
+    ASSERT_TRUE(doc.OnFileOverlay());
+    EXPECT_FLOAT_EQ(doc.MaxAh(), 20.0f);
+    EXPECT_FLOAT_EQ(doc.MinAh(), -1.0f);
+    EXPECT_EQ(doc.MaxVolts(), 20.0);
+    expectFullPass({a, a, b, b, b, c, c, c});
     doc.AddTest("New", NiCd, 1, 1, 1, 0.9f, 0);
     EXPECT_EQ(doc.FileOf(doc.Current()), "");
     const std::string saved = folder.File("saved.bt1");
