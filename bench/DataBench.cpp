@@ -88,7 +88,10 @@ void BM_LoadTestFile(benchmark::State& state) {
     std::size_t perSample = 0;
     for (auto _ : state) {
         auto doc = NewDoc(f);
-        if (doc->OpenDocumentFile(TestFile()) != DocumentBase::OpenOutcome::Opened) state.SkipWithError("load");
+        if (doc->OpenDocumentFile(TestFile()) != DocumentBase::OpenOutcome::Opened) {
+            state.SkipWithError("load");
+            break;  // a skipped run's timer is not to be paused
+        }
         benchmark::DoNotOptimize(doc->MaxAh());
         state.PauseTiming();
         std::size_t bytes = 0, count = 0;
@@ -170,13 +173,21 @@ void LoadBesideRead(benchmark::State& state, const std::string& path, bool fromD
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         auto doc = NewDoc(f);
-        if (doc->OpenDocumentFile(path) != DocumentBase::OpenOutcome::Opened) state.SkipWithError("load");
+        const bool opened = doc->OpenDocumentFile(path) == DocumentBase::OpenOutcome::Opened;
         benchmark::DoNotOptimize(doc->MaxAh());
         loading += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // A skipped run's timer is not to be paused or resumed again.
+        if (!opened) {
+            state.SkipWithError("load");
+            break;
+        }
         state.PauseTiming();
-        if (doc->TestCount() != tests) state.SkipWithError("tests");
+        const bool whole = doc->TestCount() == tests;
         doc.reset();
-        if (fromDisk) ForgetPages(path);
+        if (!whole || (fromDisk && !ForgetPages(path))) {
+            state.SkipWithError(whole ? "the file stayed in memory" : "tests");
+            break;
+        }
         reading += SecondsToReadBytes(path);
         state.ResumeTiming();
     }
