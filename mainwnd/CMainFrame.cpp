@@ -44,6 +44,7 @@
 #include "mainwnd/ReadoutPanel.h"
 #include "mainwnd/TestSettingsBar.h"
 #include "mainwnd/TestTableDock.h"
+#include "mainwnd/TestTableModel.h"
 #include "mainwnd/WindowFit.h"
 #include "platform/qt/ChartImage.h"
 #include "platform/qt/ChartPrinter.h"
@@ -187,6 +188,10 @@ bool CMainFrame::Create() {
     m_pTestTable = new TestTableDock({m_app, m_doc, m_pChart->View(), m_prompter, m_files, m_dialogs, m_printer}, this);
     addDockWidget(Qt::RightDockWidgetArea, m_pTestTable);
     connect(m_pTestTable, &TestTableDock::SelectionChanged, this, &CMainFrame::UpdateCommandUI);
+    // Rows are what the table is sized for the first time.
+    const auto sizeTable = [this] { QTimer::singleShot(0, this, &CMainFrame::SizeTestTable); };
+    connect(&m_pTestTable->Model(), &TestTableModel::rowsInserted, this, sizeTable);
+    connect(&m_pTestTable->Model(), &TestTableModel::modelReset, this, sizeTable);
     // Its own close button hides it as the View command does.
     connect(m_pTestTable, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (!visible && m_pTestTable->isHidden()) SetTestTableShown(false);
@@ -859,27 +864,32 @@ void CMainFrame::SetTestTableShown(bool shown) {
 }
 
 void CMainFrame::SizeTestTable() {
-    // Wide enough for all of its columns the first time it shows, which
-    // the window's layout allows once the window is on the screen. The
-    // window grows by as much where the screen has room, so that the chart
-    // and the readouts keep their width instead of scrolling.
+    // Wide enough for all of its columns the first time it shows them,
+    // which the window's layout allows once the window is on the screen; an
+    // empty table has its headings' width until its rows come. The window
+    // grows where the chart and the readouts would be left less than they
+    // need, as far as the screen has room: a window that already has the
+    // room (one placed as it was with the table) keeps its size.
     if (m_bTestTableSized || !isVisible() || m_pTestTable->isHidden()) return;
-    // Its columns' width, or what the screen leaves beside the controls'
-    // own width (the table already takes its first width from them).
+    m_bTestTableSized = m_pTestTable->Model().rowCount() > 0;
     const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
     const int room = screen() ? screen()->availableGeometry().width() - (frameGeometry().width() - width()) : width();
+    // The controls' own width, without what the table already takes.
     const int controls = UnscrolledSize().width() - (width() - centralWidget()->width());
+    // Its columns' width, or what the screen leaves beside the controls.
     const int wide = std::max(std::min(m_pTestTable->WidthForColumns(), room - controls - separator),
                               m_pTestTable->minimumSizeHint().width());
-    resizeDocks({m_pTestTable}, {wide}, Qt::Horizontal);
-    if (!isMaximized() && !isFullScreen()) {
-        WindowFit::Place(*this,
-                         WindowFit::Fit(QRect(geometry().topLeft(), QSize(width() + wide + separator, height())),
-                                        WindowFit::Screens(), WindowFit::FrameOf(*this), minimumSizeHint()));
-        // The growth goes to the chart once the window has it.
-        QTimer::singleShot(0, this, [this, wide] { resizeDocks({m_pTestTable}, {wide}, Qt::Horizontal); });
+    if (m_pTestTable->isFloating()) {
+        m_pTestTable->resize(wide, m_pTestTable->height());
+        return;
     }
-    m_bTestTableSized = true;
+    resizeDocks({m_pTestTable}, {wide}, Qt::Horizontal);
+    if (isMaximized() || isFullScreen()) return;
+    const int wanted = std::max(width(), controls + separator + wide);
+    WindowFit::Place(*this, WindowFit::Fit(QRect(geometry().topLeft(), QSize(wanted, height())), WindowFit::Screens(),
+                                           WindowFit::FrameOf(*this), minimumSizeHint()));
+    // The growth goes to the chart once the window has it.
+    QTimer::singleShot(0, this, [this, wide] { resizeDocks({m_pTestTable}, {wide}, Qt::Horizontal); });
 }
 
 void CMainFrame::RebuildRemoveTestMenu() {

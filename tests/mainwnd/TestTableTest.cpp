@@ -266,6 +266,46 @@ TEST_F(TestTable, ItsWidthForColumnsShowsThemAll) {
     EXPECT_EQ(Table().horizontalScrollBar()->maximum(), 0);
 }
 
+// The first time the table has rows, on a screen with room for them beside
+// the controls, it shows all its columns; the window grows for it where it
+// must, and keeps its size where it already has the room. (Run on the large
+// screen of screens.json; the offscreen platform's own has no such room.)
+class TestTableOnScreens : public TestTable {
+protected:
+    void SetUp() override {
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        const int needed = frame->UnscrolledSize().width() + 700;
+        if (frame->screen()->availableGeometry().width() < needed + 100)
+            GTEST_SKIP() << "no room for the table beside the controls on this screen";
+    }
+    void ShowRows() {
+        Open({std::begin(kCells), std::end(kCells)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Table().horizontalScrollBar()->maximum() == 0; }, 3000))
+            << Dock().width() << " of " << Dock().WidthForColumns();
+        QApplication::processEvents();
+        EXPECT_FALSE(static_cast<QScrollArea*>(frame->centralWidget())->horizontalScrollBar()->isVisible());
+        EXPECT_TRUE(frame->screen()->availableGeometry().contains(frame->frameGeometry()));
+    }
+};
+
+TEST_F(TestTableOnScreens, ShownEmptyItTakesItsColumnsWidthWhenRowsCome) {
+    frame->Action(C::kViewTestTable)->trigger();
+    QApplication::processEvents();
+    const int before = frame->width();
+    ShowRows();
+    EXPECT_GT(frame->width(), before);
+}
+
+TEST_F(TestTableOnScreens, AWindowWithRoomForItKeepsItsSize) {
+    frame->resize(frame->UnscrolledSize().width() + 900, frame->height());
+    QApplication::processEvents();
+    const int before = frame->width();
+    frame->Action(C::kViewTestTable)->trigger();
+    ShowRows();
+    EXPECT_EQ(frame->width(), before);
+}
+
 // Nine cells in packs of four: the groups CellMatching finds, one left over.
 class MatchCells : public TestTable {
 protected:
