@@ -1,5 +1,6 @@
 #include "chart/RemoveTestMenu.h"
 
+#include "chart/CDravikView.h"
 #include "data/CDravikDoc.h"
 
 std::vector<RemoveTestMenu::Entry> RemoveTestMenu::Entries(const CDravikDoc& doc) {
@@ -7,6 +8,10 @@ std::vector<RemoveTestMenu::Entry> RemoveTestMenu::Entries(const CDravikDoc& doc
     if (doc.TestCount() < 2) return entries;
     int id = kFirstId;
     for (const auto& test : doc.Tests()) {
+        if (entries.size() == kMostListed) {
+            entries.push_back({CDravikView::MoreText(static_cast<int>(doc.TestCount() - kMostListed)), 0, false});
+            break;
+        }
         entries.push_back({test->name, id, id <= kLastId && test.get() != doc.RunningTest()});
         ++id;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ class RemoveTestMenu {
 public:
     static constexpr int kFirstId = 60000;
     static constexpr int kLastId = 60010;
+    // The entries listed at most, then one that says how many more there
+    // are, as the legend does: a menu of every test of a file of thousands
+    // would take the window longer to build than it is worth, and past the
+    // eleventh an entry can only be read, not chosen.
+    static constexpr std::size_t kMostListed = 100;
 
     struct Entry {
         std::string text;

@@ -219,6 +219,13 @@ TEST_F(ChartTest, RemoveTestMenuFollowsTheTests) {
     EXPECT_EQ(doc.Current(), doc.Tests()[0].get());
     RemoveTestMenu::OnRemoveTest(doc, 60011);  // beyond the handled ids: nothing
     EXPECT_EQ(doc.TestCount(), 11u);
+    // A file of many tests lists the first hundred and says how many more.
+    for (int i = 12; i <= 150; ++i) AddTest("T" + std::to_string(i), {{0, 5.0}});
+    entries = RemoveTestMenu::Entries(doc);
+    ASSERT_EQ(entries.size(), RemoveTestMenu::kMostListed + 1);
+    EXPECT_EQ(entries[99].text, doc.Tests()[99]->name);
+    EXPECT_EQ(entries[100].text, "+ 50 more");
+    EXPECT_FALSE(entries[100].enabled);
 }
 
 }  // namespace
