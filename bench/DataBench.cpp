@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -39,13 +38,16 @@ public:
 
 // Benchmarks measure the program's own cost: files go to memory-backed
 // storage when the machine has it, so no disk speed enters the figures.
+std::filesystem::path NewFolderIn(const std::filesystem::path& base) {
+    auto folder = base / ("dravik-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 const std::filesystem::path& BenchFolder() {
     static const std::filesystem::path folder = [] {
         const std::filesystem::path shm = "/dev/shm";
-        const auto base = std::filesystem::exists(shm) ? shm : std::filesystem::temp_directory_path();
-        auto f = base / ("dravik-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(f);
-        return f;
+        return NewFolderIn(std::filesystem::exists(shm) ? shm : std::filesystem::temp_directory_path());
     }();
     return folder;
 }
@@ -204,11 +206,7 @@ BENCHMARK(BM_LoadSmallTests)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisec
 // both the load and the read find none of the file in memory. Its folder is
 // the system's temporary one, which is to lie on a disk.
 const std::filesystem::path& DiskFolder() {
-    static const std::filesystem::path folder = [] {
-        auto f = std::filesystem::temp_directory_path() / ("dravik-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(f);
-        return f;
-    }();
+    static const std::filesystem::path folder = NewFolderIn(std::filesystem::temp_directory_path());
     return folder;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "data/AppStrings.h"
 #include "data/Archive.h"
@@ -244,18 +245,13 @@ void CDravikDoc::Serialize(Archive& ar) {
             loadedSpan.Add(run);
         });
     m_bExtensionDamaged = extension == TestFileExtension::Outcome::Damaged;
-    if (loaded.empty()) {
-        RecomputeRanges();
-    } else {
-        if (m_tests.empty()) {
-            m_tests = std::move(loaded);
-        } else {
-            m_tests.reserve(m_tests.size() + loaded.size());
-            for (auto& run : loaded) m_tests.push_back(std::move(run));
-        }
+    if (!loaded.empty()) {
+        if (m_tests.empty()) m_tests = std::move(loaded);
+        else m_tests.insert(m_tests.end(), std::make_move_iterator(loaded.begin()),
+                            std::make_move_iterator(loaded.end()));
         m_pCurrent = m_tests.back().get();
-        RecomputeRanges(before, loadedSpan);
     }
+    RecomputeRanges(before, loadedSpan);
     UpdateAllViews(nullptr, 0);
 }
 

@@ -885,9 +885,7 @@ void CMainFrame::SizeTestTable() {
     }
     resizeDocks({m_pTestTable}, {wide}, Qt::Horizontal);
     if (isMaximized() || isFullScreen()) return;
-    const int wanted = std::max(width(), controls + separator + wide);
-    WindowFit::Place(*this, WindowFit::Fit(QRect(geometry().topLeft(), QSize(wanted, height())), WindowFit::Screens(),
-                                           WindowFit::FrameOf(*this), minimumSizeHint()));
+    FitOnScreens(QRect(geometry().topLeft(), QSize(std::max(width(), controls + separator + wide), height())));
     // The growth goes to the chart once the window has it.
     QTimer::singleShot(0, this, [this, wide] { resizeDocks({m_pTestTable}, {wide}, Qt::Horizontal); });
 }
